@@ -1,0 +1,68 @@
+#include "PlatformEntryServices.h"
+
+#include <cstdio>
+
+#include "DebugLog.h"
+#include "LanguageId.h"
+#include "MessageBoxService.h"
+
+PlatformEntryServices::PlatformEntryServices() = default;
+
+PlatformEntryServices::~PlatformEntryServices() = default;
+
+bool PlatformEntryServices::StartPlatform()
+{
+    mVideo = std::make_unique<Platform::Window::SdlVideo>();
+    if (mVideo->IsReady()) return true;
+    std::fputs("tarsel-editor: no display to open the editor's window on (is DISPLAY set?)\n", stderr);
+    mVideo.reset();
+    return false;
+}
+
+void PlatformEntryServices::EndPlatform()
+{
+    mInstance.reset();
+    mVideo.reset();
+}
+
+int32_t PlatformEntryServices::GetUserLanguageId()
+{
+    return Platform::GetUserDefaultLanguageId();
+}
+
+void PlatformEntryServices::ShowStartupError(const QV::String& text, const QV::String& caption)
+{
+    (void)Platform::ShowMessageBox(text, caption, Platform::MessageBoxFlag::kIconError);
+}
+
+bool PlatformEntryServices::AcquireSingleInstance(const QV::String& name)
+{
+    mInstance = std::make_unique<Platform::SingleInstance::InstanceGuard>(name.ToUtf8(), &Platform::Window::WakeLoop);
+    return mInstance->Acquire() == Platform::SingleInstance::InstanceGuard::Role::kFirst;
+}
+
+bool PlatformEntryServices::HandOverToRunningInstance(const std::string& commandLine)
+{
+    return mInstance && mInstance->SendToRunning(commandLine);
+}
+
+void PlatformEntryServices::OpenDebugConsole()
+{
+    QV::OpenDebugConsole();
+}
+
+void PlatformEntryServices::SetDebugTarget(const std::optional<std::string>& host, int32_t port)
+{
+    QV::DebugLog::SetEndpoint(host ? host->c_str() : nullptr, port);
+}
+
+int32_t PlatformEntryServices::RunPlainMessageLoop()
+{
+    // Start-up never asks for it: the editor always has a main window.
+    return 1;
+}
+
+std::vector<std::string> PlatformEntryServices::TakeHandedOverCommandLines()
+{
+    return mInstance ? mInstance->TakeReceived() : std::vector<std::string>{};
+}
