@@ -1,12 +1,16 @@
 #pragma once
 // The running instance's side: a thread that accepts connections on a
-// Unix-domain socket, reads one record from each (bounded, with a time
-// limit), queues its text and calls the wake function. Each connection gets
-// one byte back: 1 when its text was queued, 0 when the record was dropped.
+// Unix-domain socket and reads one record from each. Connections are served
+// side by side without blocking, each with one deadline for its whole record,
+// so a slow or silent client never holds up another and stopping never waits
+// on one. A taken text is queued and the wake function called. Each
+// connection gets one byte back: 1 when its text was queued, 0 when the
+// record was dropped (when the client still reads).
 //
 // Concurrency: the queue is shared by the listener thread (appends) and the
 // owner's thread (TakeReceived) under mLock; the wake function is called on
 // the listener thread, outside the lock.
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,7 +27,8 @@ public:
 
     // socketFd: a bound, listening socket, owned from now on.
     InstanceListener(UniqueFd socketFd, WakeFunction wake);
-    // Stops and joins the thread before the socket closes.
+    // Stops and joins the thread (at once, whatever is connected) before the
+    // socket closes.
     ~InstanceListener();
     InstanceListener(const InstanceListener&) = delete;
     InstanceListener& operator=(const InstanceListener&) = delete;
@@ -32,12 +37,23 @@ public:
     bool IsRunning() const { return mThread.joinable(); }
     std::vector<std::string> TakeReceived();
 
-    // How long one connection may take to deliver its record.
+    // How long one connection may take, from its acceptance, to deliver its whole record.
     static constexpr int kReceiveTimeoutMs = 1000;
+    // Connections served at once; more are closed at once.
+    static constexpr size_t kMaxClients = 16;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Client {
+        UniqueFd fd;
+        Clock::time_point deadline;
+        std::string received;
+    };
+
     void Run();
-    void Serve(int connection);
+    void AcceptAll(std::vector<Client>& clients);
+    // Whether the client is done (answered or gone).
+    bool Receive(Client& client);
 
     UniqueFd mSocket;
     UniqueFd mStopRead;
