@@ -7,6 +7,9 @@
 // by its writer until it is renamed or removed. One whose writer died (its
 // process is gone and its lock is free) is stale: the next Stage or
 // RemoveStaleTemporaries for that target removes it.
+//
+// A caller may also put a staged file in place by a rename of its own (the
+// simulated keyboard's state file swaps it with the old one).
 #include <string>
 #include <string_view>
 
@@ -27,6 +30,9 @@ public:
 
         bool IsValid() const { return !mTemporaryPath.empty(); }
         const std::string& GetTemporaryPath() const { return mTemporaryPath; }
+        // The caller renamed the temporary file into place: its name is no
+        // longer ours to remove. The lock goes.
+        void MarkPlaced();
 
     private:
         friend class AtomicFileWriter;
@@ -37,9 +43,21 @@ public:
         int mLockedFd = -1;  // holds the lock while staged
     };
 
-    // Writes content to a new temporary file beside path and syncs it.
+    struct StageOptions {
+        // Synced before it may be committed: the new content survives a crash
+        // of the machine, not only of the program.
+        bool sync = true;
+        // The stale temporary files of earlier writers go first. A caller
+        // that writes often removes them once instead.
+        bool removeStale = true;
+    };
+
+    // Writes content to a new temporary file beside path, with the default
+    // options unless others are given.
     // An invalid result (with error set) leaves nothing behind.
     static Staged Stage(const std::string& path, std::string_view content, std::string* error);
+    static Staged Stage(const std::string& path, std::string_view content, std::string* error,
+                        StageOptions options);
     // Renames the staged file over its target and syncs the folder.
     static bool Commit(Staged& staged, std::string* error);
 

@@ -96,6 +96,12 @@ void AtomicFileWriter::Staged::Discard()
     mLockedFd = -1;
 }
 
+void AtomicFileWriter::Staged::MarkPlaced()
+{
+    mTemporaryPath.clear();
+    Discard();
+}
+
 AtomicFileWriter::Staged::Staged(Staged&& other) noexcept
     : mTargetPath(std::move(other.mTargetPath)),
       mTemporaryPath(std::exchange(other.mTemporaryPath, {})),
@@ -130,7 +136,13 @@ void AtomicFileWriter::RemoveStaleTemporaries(const std::string& path)
 AtomicFileWriter::Staged AtomicFileWriter::Stage(const std::string& path, std::string_view content,
                                                  std::string* error)
 {
-    RemoveStaleTemporaries(path);
+    return Stage(path, content, error, StageOptions());
+}
+
+AtomicFileWriter::Staged AtomicFileWriter::Stage(const std::string& path, std::string_view content,
+                                                 std::string* error, StageOptions options)
+{
+    if (options.removeStale) RemoveStaleTemporaries(path);
     Staged staged;
     const std::string folder = FolderOf(path);
     std::string pattern = folder + "/" + TemporaryPrefix(path) + std::to_string(getpid()) + "-XXXXXX";
@@ -147,7 +159,7 @@ AtomicFileWriter::Staged AtomicFileWriter::Stage(const std::string& path, std::s
     // Keep the permissions of the file being replaced; a new file is 0644.
     struct stat old {};
     const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    const bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, content) && fsync(fd) == 0;
+    const bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, content) && (!options.sync || fsync(fd) == 0);
     if (!ok) {
         SetError(error, "cannot write", temporary, errno);
         unlink(temporary.c_str());
