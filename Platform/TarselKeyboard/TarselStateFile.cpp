@@ -3,18 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <utility>
 
+#include "AtomicFileWriter.h"
 #include "FileDescriptor.h"
 #include "TarselStateText.h"
 
@@ -42,28 +40,16 @@ ReadOutcome ReadFile(const std::string& path, std::string& text, std::string& pr
     return ReadOutcome::Read;
 }
 
-bool WriteTemporary(const std::string& temporary, const std::string& text, std::string& problem)
-{
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (out) {
-        return true;
-    }
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    problem = "cannot write " + temporary;
-    return false;
-}
-
-// Puts temporary in path's place in one step. What it replaced comes back in
-// `replaced` (none when there was no file, or the file system cannot swap),
-// so an edit that landed since the last look is never overwritten unseen.
-bool SwapIntoPlace(const std::string& temporary, const std::string& path, std::optional<std::string>& replaced,
+// Puts the staged file in path's place in one step. What it replaced comes
+// back in `replaced` (none when there was no file, or the file system cannot
+// swap), so an edit that landed since the last look is never overwritten unseen.
+bool SwapIntoPlace(AtomicFileWriter::Staged& staged, const std::string& path, std::optional<std::string>& replaced,
                    std::string& problem)
 {
+    const std::string temporary = staged.GetTemporaryPath();
     for (;;) {
         if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+            // The temporary name now holds the old file, which goes with `staged`.
             std::string why;
             replaced = Files::ReadWhole(temporary, kMaxFileSize, &why);
             if (!replaced) {
@@ -71,35 +57,37 @@ bool SwapIntoPlace(const std::string& temporary, const std::string& path, std::o
                 ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
                 problem = "cannot replace it: " + why;
             }
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
             return replaced.has_value();
         }
         if (errno == ENOENT &&
             ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+            staged.MarkPlaced();
             return true;
         }
         if (errno == EEXIST) {
             continue;  // made meanwhile: swap with it
         }
         if (errno == EINVAL && ::rename(temporary.c_str(), path.c_str()) == 0) {
+            staged.MarkPlaced();
             return true;
         }
         problem = std::string("cannot replace it: ") + std::strerror(errno);
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
         return false;
     }
 }
 
-// Readers see the old file or the new one, never a part. No fsync: the file
-// serves processes running now, not a restart after a crash.
+// Readers see the old file or the new one, never a part. The temporary file
+// has a name of its own, made exclusively and locked by its writer, so one
+// left by a writer killed midway is removed at the next start. No fsync, and
+// no look for such files at every write: the file serves processes running
+// now, not a restart after a crash, and is written at every change.
 bool WriteAtomically(const std::string& path, const std::string& text, std::optional<std::string>& replaced,
                      std::string& problem)
 {
     replaced.reset();
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    return WriteTemporary(temporary, text, problem) && SwapIntoPlace(temporary, path, replaced, problem);
+    AtomicFileWriter::Staged staged =
+        AtomicFileWriter::Stage(path, text, &problem, {.sync = false, .removeStale = false});
+    return staged.IsValid() && SwapIntoPlace(staged, path, replaced, problem);
 }
 
 }  // namespace
@@ -108,6 +96,7 @@ TarselStateFile::TarselStateFile(TarselKeyboard& keyboard, std::string path, std
                                  ErrorSink errors)
     : mKeyboard(keyboard), mPath(std::move(path)), mErrors(std::move(errors)), mPollInterval(pollInterval)
 {
+    AtomicFileWriter::RemoveStaleTemporaries(mPath);
     Load();
     mListenerToken = mKeyboard.AddChangeListener([this](const std::vector<int>&, TarselChangeSource) { Write(); });
     if (mPollInterval.count() > 0) {

@@ -1,12 +1,16 @@
 #include "TarselStateFile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -348,6 +352,40 @@ TEST_F(TarselStateFileTest, PollThreadAppliesRewritesAndStopsWhenEnded)
     TarselStateFile polled(keyboard, path, std::chrono::milliseconds(5));
     Rewrite(WithLine(10, "10: 03"));
     EXPECT_EVENTUALLY(keyboard.GetBlob(10) == Bytes{3});
+}
+
+// Writers killed midway (kill -9) leave their temporary files beside the
+// state file, which stays whole throughout; the next start removes them.
+TEST(TarselStateFileKillTest, TemporariesOfKilledWritersGoAtTheNextStart)
+{
+    TempFolder folder("TarselStateFileKillTest");
+    const std::string path = folder / "keyboard.txt";
+    const auto quiet = [](const std::string&) {};
+    bool leftOne = false;
+    for (int kill = 0; kill < 20; ++kill) {
+        SCOPED_TRACE(kill);
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            TarselKeyboard keyboard;
+            TarselStateFile file(keyboard, path, std::chrono::milliseconds(0), quiet);
+            for (std::uint8_t type = 0;; type = (type + 1) % 8) keyboard.SetBlob(10, {type});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + kill * 7 % 13));
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+        const TarselStateParse parsed = ParseTarselState(TempFolder::ReadText(path));
+        EXPECT_TRUE(parsed.blobs) << parsed.error;
+        leftOne = leftOne || folder.EntryCount() > 1;
+    }
+    EXPECT_TRUE(leftOne) << "no writer was killed midway";
+
+    TarselKeyboard keyboard;
+    std::vector<std::string> errors;
+    TarselStateFile next(keyboard, path, std::chrono::milliseconds(0),
+                         [&](const std::string& message) { errors.push_back(message); });
+    EXPECT_EQ(folder.EntryCount(), 1u);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST(TarselStateFileEnvironmentTest, BindsOnlyWhenTheVariableNamesAFile)
