@@ -36,11 +36,22 @@ bool IsPrivateRuntimeDir(const char* path)
     return path && path[0] == '/' && IsPrivateFolder(path);
 }
 
+// <root>/<uid> as the session manager makes it; empty when it is anything else.
+std::string SessionRuntimeFolder(const std::string& root)
+{
+    if (root.empty()) return {};
+    const std::string path = root + "/" + std::to_string(::getuid());
+    struct stat info {};
+    const bool made = ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+                      (info.st_mode & 07777) == 0700;
+    return made ? path : std::string();
+}
+
 }  // namespace
 
 FolderChoices EnvironmentFolderChoices()
 {
-    return FolderChoices{std::getenv("XDG_RUNTIME_DIR"), "/tmp", CacheHome()};
+    return FolderChoices{std::getenv("XDG_RUNTIME_DIR"), "/tmp", CacheHome(), "/run/user"};
 }
 
 std::string RuntimeFolder(const FolderChoices& choices)
@@ -57,6 +68,8 @@ std::vector<std::string> RuntimeFolders(const FolderChoices& choices)
 {
     std::vector<std::string> folders;
     if (IsPrivateRuntimeDir(choices.xdgRuntimeDir)) folders.emplace_back(choices.xdgRuntimeDir);
+    const std::string session = SessionRuntimeFolder(choices.sessionRuntimeRoot);
+    if (!session.empty() && (folders.empty() || folders.front() != session)) folders.push_back(session);
     for (const std::string& base : {choices.tmp, choices.cacheHome}) {
         const std::string path = base + "/" + OwnName();
         if (!base.empty() && IsOwnRealFolder(path)) folders.push_back(path);

@@ -4,6 +4,9 @@
 // under /tmp, else (when another user took that name) a private folder under
 // the user's cache folder. Never a folder another user can enter, so no one
 // else can receive a hand-over or switch the guard off.
+// A start without $XDG_RUNTIME_DIR (under su, ssh or cron) also looks in the
+// runtime folder the desktop session made for the user, where an editor
+// started from the desktop keeps its lock.
 #include <string>
 #include <vector>
 
@@ -13,14 +16,19 @@ struct FolderChoices {
     const char* xdgRuntimeDir = nullptr;  // may be null
     std::string tmp = "/tmp";
     std::string cacheHome;  // $XDG_CACHE_HOME, else $HOME/.cache; empty: none
+    // Where the session manager makes each user's runtime folder, named by
+    // the uid ("/run/user"); empty: none.
+    std::string sessionRuntimeRoot;
 };
 
 // The choices the environment gives.
 FolderChoices EnvironmentFolderChoices();
 // The first usable of the three; empty when none can be used.
 std::string RuntimeFolder(const FolderChoices& choices);
-// Each of the three that exists and is private, whatever took the others:
-// where an editor started earlier, under other conditions, may run. None is made.
+// Each of the three that exists and is private, whatever took the others,
+// and the session's runtime folder of this user when it is a real folder of
+// this user with mode 0700: where an editor started earlier, under other
+// conditions, may run. None is made.
 std::vector<std::string> RuntimeFolders(const FolderChoices& choices);
 
 // Whether path is a folder (links followed) owned by this user that no one

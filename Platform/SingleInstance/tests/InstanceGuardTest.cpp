@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -392,11 +393,11 @@ TEST(RuntimeFolderTest, PrivateRuntimeFolderFirstThenTmpThenTheCacheFolder)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::string got = RuntimeFolder(FolderChoices{row.xdg, row.tmp, base / "cache/deeper"});
+        const std::string got = RuntimeFolder(FolderChoices{row.xdg, row.tmp, base / "cache/deeper", ""});
         EXPECT_EQ(got, row.expected);
         EXPECT_TRUE(IsPrivateFolder(got));
     }
-    EXPECT_EQ(RuntimeFolder(FolderChoices{nullptr, base / "taken-tmp", ""}), "");
+    EXPECT_EQ(RuntimeFolder(FolderChoices{nullptr, base / "taken-tmp", "", ""}), "");
 }
 
 TEST(RuntimeFolderTest, EveryFolderAnEarlierStartMayHaveChosenIsListedAndNoneMade)
@@ -408,13 +409,88 @@ TEST(RuntimeFolderTest, EveryFolderAnEarlierStartMayHaveChosenIsListedAndNoneMad
         std::filesystem::create_directories(path);
         ::chmod(path.c_str(), 0700);
     }
-    const FolderChoices all{xdg.c_str(), base / "tmp", base / "cache"};
+    const FolderChoices all{xdg.c_str(), base / "tmp", base / "cache", ""};
     EXPECT_EQ(RuntimeFolders(all), (Texts{xdg, base / ("tmp/" + name), base / ("cache/" + name)}));
 
     // One others may enter, or none made yet: left out, and still not made.
     ::chmod((base / ("tmp/" + name)).c_str(), 0777);
-    EXPECT_EQ(RuntimeFolders(FolderChoices{nullptr, base / "tmp", base / "none"}), Texts{});
+    EXPECT_EQ(RuntimeFolders(FolderChoices{nullptr, base / "tmp", base / "none", ""}), Texts{});
     EXPECT_FALSE(std::filesystem::exists(base / "none"));
+}
+
+// The runtime folder a desktop session makes for the user counts only as the
+// session manager makes it: a real folder of this user with mode 0700.
+TEST(RuntimeFolderTest, TheSessionRuntimeFolderIsLookedInOnlyWhenItIsTheUsersOwn)
+{
+    TempFolder base{"runtime-session-root"};
+    const std::string uid = std::to_string(::getuid());
+    std::filesystem::create_directory(base / "tmp");
+    const auto folderWithMode = [&](mode_t mode) {
+        return [&uid, mode](const std::string& root) {
+            std::filesystem::create_directories(root + "/" + uid);
+            ::chmod((root + "/" + uid).c_str(), mode);
+        };
+    };
+    struct Row {
+        const char* what;
+        std::function<void(const std::string& root)> make;
+        bool lookedIn;
+    };
+    const Row rows[] = {
+        {"own, mode 0700", folderWithMode(0700), true},
+        {"others may enter", folderWithMode(0755), false},
+        {"group may enter", folderWithMode(0710), false},
+        {"not writable", folderWithMode(0500), false},
+        {"a link to an own 0700 folder",
+         [&](const std::string& root) {
+             std::filesystem::create_directories(root);
+             std::filesystem::create_directory(base / "target");
+             ::chmod((base / "target").c_str(), 0700);
+             std::filesystem::create_directory_symlink(base / "target", root + "/" + uid);
+         },
+         false},
+        {"a file", [&](const std::string& root) { TempFolder::WriteText(root + "/" + uid, "x"); }, false},
+        {"missing", [](const std::string& root) { std::filesystem::create_directories(root); }, false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string root = base / ("root" + std::to_string(++n));
+        row.make(root);
+        const FolderChoices choices{nullptr, base / "tmp", "", root};
+        EXPECT_EQ(RuntimeFolders(choices), row.lookedIn ? Texts{root + "/" + uid} : Texts{});
+        EXPECT_EQ(RuntimeFolder(choices), base / ("tmp/tarsel-" + uid)) << "never chosen to hold the lock";
+        std::filesystem::remove(base / ("tmp/tarsel-" + uid));
+    }
+}
+
+// A desktop start and a start without $XDG_RUNTIME_DIR (su, ssh, cron) find
+// each other whichever comes first: one editor per user.
+TEST(RuntimeFolderTest, StartsWithAndWithoutTheSessionsRuntimeFolderFindEachOther)
+{
+    TempFolder base{"runtime-session"};
+    const std::string root = base / "run-user";
+    const std::string session = root + "/" + std::to_string(::getuid());
+    std::filesystem::create_directories(session);
+    ::chmod(session.c_str(), 0700);
+    std::filesystem::create_directory(base / "tmp");
+    const FolderChoices desktop{session.c_str(), base / "tmp", base / "cache", root};
+    const FolderChoices bare{nullptr, base / "tmp", base / "cache", root};
+    struct Row {
+        const char* what;
+        const FolderChoices& first;
+        const FolderChoices& later;
+    };
+    for (const Row& row : {Row{"desktop first", desktop, bare}, Row{"desktop later", bare, desktop}}) {
+        SCOPED_TRACE(row.what);
+        InstanceGuard editor(kName, nullptr, row.first);
+        ASSERT_EQ(editor.Acquire(), Role::kFirst);
+        ASSERT_TRUE(editor.IsListening()) << editor.GetProblem();
+        InstanceGuard later(kName, nullptr, row.later);
+        EXPECT_EQ(later.Acquire(), Role::kOtherRunning);
+        EXPECT_TRUE(later.SendToRunning(row.what));
+        EXPECT_EQ(editor.TakeReceived(), Texts{row.what});
+    }
 }
 
 // The name under /tmp taken when the editor started, free again at the next
@@ -426,7 +502,7 @@ TEST(RuntimeFolderTest, AFolderFreeAgainHidesNoRunningEditor)
     const std::string squatted = base / ("tmp/" + name);
     std::filesystem::create_directories(squatted);
     ::chmod(squatted.c_str(), 0777);
-    const FolderChoices choices{nullptr, base / "tmp", base / "cache"};
+    const FolderChoices choices{nullptr, base / "tmp", base / "cache", ""};
     std::atomic<int> wakes{0};
     InstanceGuard editor(kName, [&] { ++wakes; }, choices);
     ASSERT_EQ(editor.Acquire(), Role::kFirst);

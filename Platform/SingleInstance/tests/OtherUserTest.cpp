@@ -68,16 +68,23 @@ TEST_F(OtherUserTest, FoldersOfAnotherUserAreNeverUsed)
     const std::string name = "tarsel-" + std::to_string(::getuid());
     const std::string theirs = tmp + "/" + name;
     const std::string theirRuntime = tmp + "/runtime";
-    ASSERT_EQ(AsOtherUser([&] { return ::mkdir(theirs.c_str(), 0700) == 0 && ::mkdir(theirRuntime.c_str(), 0700) == 0
-                                           ? 0
-                                           : 1; }),
+    // Where a session's runtime folder for this user would be, made by them.
+    const std::string theirSession = tmp + "/" + std::to_string(::getuid());
+    ASSERT_EQ(AsOtherUser([&] {
+                  for (const std::string& path : {theirs, theirRuntime, theirSession}) {
+                      if (::mkdir(path.c_str(), 0700) != 0) return 1;
+                  }
+                  return 0;
+              }),
               0);
     struct stat info {};
     ASSERT_EQ(::stat(theirs.c_str(), &info), 0);
     ASSERT_EQ(info.st_uid, other);
 
-    const std::string folder = RuntimeFolder(FolderChoices{theirRuntime.c_str(), tmp, base / "cache"});
+    const FolderChoices choices{theirRuntime.c_str(), tmp, base / "cache", tmp};
+    const std::string folder = RuntimeFolder(choices);
     EXPECT_EQ(folder, base / ("cache/" + name));
+    EXPECT_EQ(RuntimeFolders(choices), std::vector<std::string>{folder});
     // The guard still works there: the other user switched nothing off.
     InstanceGuard guard(kName, nullptr, folder);
     EXPECT_EQ(guard.Acquire(), InstanceGuard::Role::kFirst);
@@ -156,7 +163,7 @@ TEST_F(OtherUserTest, ASquatThatEndsHidesNoRunningEditor)
     const std::string tmp = base / "tmp";
     const std::string squatted = tmp + "/tarsel-" + std::to_string(::getuid());
     ASSERT_EQ(AsOtherUser([&] { return ::mkdir(squatted.c_str(), 0700) == 0 ? 0 : 1; }), 0);
-    const FolderChoices choices{nullptr, tmp, base / "cache"};
+    const FolderChoices choices{nullptr, tmp, base / "cache", ""};
     InstanceGuard editor(kName, nullptr, choices);
     ASSERT_EQ(editor.Acquire(), InstanceGuard::Role::kFirst);
     ASSERT_TRUE(editor.IsListening()) << editor.GetProblem();
