@@ -1,6 +1,7 @@
 #include "LApplication.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "DesktopInput.h"
 #include "EditorControlClasses.h"
 #include "Exception.h"
+#include "FolderProblem.h"
 #include "FontFolders.h"
 #include "LDeviceView.h"
 #include "LDialog.h"
@@ -74,6 +76,13 @@ int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset)
 {
     return int32_t(uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
                    uint32_t(bytes[offset + 3]) << 24);
+}
+
+// Said once per run and folder: a settings file that failed stays closed.
+void ReportUnusableSettingsFolder(const std::string& folder)
+{
+    std::fprintf(stderr, "tarsel-editor: cannot use the settings folder %s: %s; the settings are not kept\n",
+                 folder.c_str(), Platform::DescribeFolderProblem(folder).c_str());
 }
 
 // Text is measured with the main window's renderer, else with one of the
@@ -285,7 +294,10 @@ IniFileHandle LApplication::GetSettingsFile(int32_t kind)
     if (!mIniReady) mIniReady = mIni->Initialize(String()) >= 0;
     if (!mIniReady) return 0;
     const String folder = GetFolder(kind == kUserSettingsFile ? kUserDataFolder : kAllUsersDataFolder);
-    if (EnsureFolderExists(folder) < 0) return 0;
+    if (EnsureFolderExists(folder) < 0) {
+        ReportUnusableSettingsFolder(folder.ToUtf8());
+        return 0;
+    }
     const String path = folder + String(kind == kUserSettingsFile ? u"/UserSettings.ini" : u"/AppSettings.ini");
     IniFileHandle handle = 0;
     if (mIni->OpenIniFile(path, GetVersionTag(), GetProductName(), handle) < 0) return 0;
