@@ -7,6 +7,7 @@
 #include <map>
 #include <string_view>
 
+#include "HangUpSignal.h"
 #include "OSWindow.h"
 
 namespace Platform::Window {
@@ -32,8 +33,10 @@ std::atomic<bool> gWakePending{false};
 
 SdlVideo::SdlVideo() : mReady(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
 {
-    // Ctrl+C and termination arrive as SDL_QUIT: the system close.
-    if (mReady) WakeEventType();
+    // Ctrl+C, termination and a hang-up arrive as SDL_QUIT: the system close.
+    if (!mReady) return;
+    WakeEventType();
+    PassHangUpToTermination();
 }
 
 bool SdlVideo::HasDisplay() const
