@@ -106,9 +106,12 @@ protected:
                 {"ASAN_OPTIONS", "detect_leaks=0"}};
     }
 
-    TestSupport::WindowId StartEditor()
+    // `extra` is added to the environment, winning over its values.
+    TestSupport::WindowId StartEditor(const std::map<std::string, std::string>& extra = {})
     {
-        editor = std::make_unique<TestProcess>(std::vector<std::string>{TARSEL_EDITOR}, Environment());
+        std::map<std::string, std::string> environment = extra;
+        environment.merge(Environment());
+        editor = std::make_unique<TestProcess>(std::vector<std::string>{TARSEL_EDITOR}, environment);
         EXPECT_TRUE(editor->Started()) << editor->Error();
         const auto window = x.FindWindow(kTitle, 60s);
         EXPECT_TRUE(window) << "no editor window; stderr: " << editor->ErrorOutput();
@@ -353,6 +356,71 @@ TEST_F(EditorEndToEndTest, AnOpenBoxKeepsTheWindowPaintedAndEndsWithTheEditor)
     EXPECT_TRUE(Eventually([&] { return ReadFile(BoxLog()).find("# ended by signal 15\n") != std::string::npos; },
                            10s))
         << ReadFile(BoxLog());
+}
+
+// A request to end the editor while a preset save is in flight (held in the
+// file's sync): the save finishes whole and leaves no temporary file, the
+// window's place is kept, and the editor ends as closing its window would, a
+// hang-up (the terminal closed) as a termination request.
+TEST_F(EditorEndToEndTest, ARequestToEndDuringASaveLetsTheSaveFinish)
+{
+    const std::string documents = folder.Path() + "/documents";
+    const auto temporaries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(documents)) {
+            if (entry.path().filename().string().rfind(".saved.trs.tmp-", 0) == 0) names.push_back(entry.path());
+        }
+        return names;
+    };
+    const std::string settings = SettingsFileUnder(folder.Path() + "/config");
+    struct Row {
+        const char* what;
+        int signal;
+    };
+    for (const Row row : {Row{"termination", SIGTERM}, Row{"hang-up", SIGHUP}}) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove(presetPath);
+        std::filesystem::remove(settings);
+        const TestSupport::WindowId window =
+            StartEditor({{"LD_PRELOAD", SLOW_SYNC_PRELOAD},
+                         {"SLOW_SYNC_MATCH", "/.saved.trs.tmp-"},
+                         {"SLOW_SYNC_MS", "3000"},
+                         {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"}});
+        ASSERT_NE(window, 0u);
+        ChooseFileMenuRow(window, kSaveFile);
+        ASSERT_TRUE(Eventually([&] { return !temporaries().empty(); }, 20s)) << editor->ErrorOutput();
+
+        ASSERT_EQ(::kill(editor->Pid(), row.signal), 0);
+        EXPECT_EQ(editor->WaitForExit(30s), std::optional<int>(1))
+            << "ended by signal " << editor->Signal() << "; stderr: " << editor->ErrorOutput();
+        EXPECT_EQ(ReadFile(presetPath).size(), 461u);
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+        EXPECT_NE(ReadFile(settings).find("WP"), std::string::npos) << "the place was not kept";
+    }
+}
+
+// A file where the settings folder, or a folder above it, should be: the
+// editor opens and ends as ever and says once on standard error what is in
+// the way; the file stays as it was.
+TEST_F(EditorEndToEndTest, ASettingsFolderBlockedByAFileIsReportedOnce)
+{
+    const std::string config = folder.Path() + "/config";
+    const std::string settingsFolder = config + "/Corvane/Tarsel Preset Editor";
+    for (const std::string& blocked : {settingsFolder, config + "/Corvane"}) {
+        SCOPED_TRACE(blocked);
+        std::filesystem::remove_all(config + "/Corvane");
+        std::filesystem::create_directories(std::filesystem::path(blocked).parent_path());
+        WriteFile(blocked, "not a folder");
+        const TestSupport::WindowId window = StartEditor();
+        ASSERT_NE(window, 0u);
+        CloseNormally(window);
+        const std::string said = editor->ErrorOutput();
+        const std::string report = "tarsel-editor: cannot use the settings folder " + settingsFolder + ": " +
+                                   blocked + " is not a folder; the settings are not kept\n";
+        EXPECT_NE(said.find(report), std::string::npos) << said;
+        EXPECT_EQ(said.find("settings folder"), said.rfind("settings folder")) << "said more than once: " << said;
+        EXPECT_EQ(ReadFile(blocked), "not a folder");
+    }
 }
 
 TEST_F(EditorEndToEndTest, SecondStartHandsOverAndEnds)

@@ -1,7 +1,7 @@
 #pragma once
 // Replaces a file's content so that the old or the new content is there,
 // never a mix or nothing: a temporary file in the same folder is written and
-// synced, then renamed over the target.
+// (unless the caller chooses otherwise) synced, then renamed over the target.
 //
 // A temporary file is named ".<target>.tmp-<pid>-XXXXXX" and locked (flock)
 // by its writer until it is renamed or removed. One whose writer died (its
@@ -17,7 +17,7 @@ namespace Platform {
 
 class AtomicFileWriter {
 public:
-    // The new content written and synced beside the target, not yet in place.
+    // The new content written beside the target, not yet in place.
     // The temporary file is removed unless it was committed.
     class Staged {
     public:

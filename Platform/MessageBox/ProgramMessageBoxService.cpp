@@ -106,7 +106,8 @@ std::vector<std::string> KdialogArguments(const DialogBox& box)
     return args;
 }
 
-// SIGTERM reaches SDL as its quit event; the main loop takes it once the box is gone.
+// SIGTERM, SIGINT and SIGHUP reach SDL as its quit event; the main loop
+// takes it once the box is gone.
 bool EndRequested()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;

@@ -3,9 +3,9 @@
 // when zenity is missing, or whatever TARSEL_MESSAGE_BOX names (spoken to in
 // kdialog's arguments when its file name is "kdialog", in zenity's
 // otherwise). The box is modal for the owner's window; the owner keeps
-// painting while it is open, and a request to end the program (SIGTERM
-// turned into SDL's quit event) ends the box. Without any such program, or
-// when it cannot show the box, the fallback service shows it.
+// painting while it is open, and a request to end the program (SIGTERM,
+// SIGINT or SIGHUP turned into SDL's quit event) ends the box. Without any
+// such program, or when it cannot show the box, the fallback service shows it.
 #include <optional>
 #include <string>
 #include <vector>
