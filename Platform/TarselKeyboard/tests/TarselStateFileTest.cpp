@@ -361,9 +361,14 @@ TEST(TarselStateFileKillTest, TemporariesOfKilledWritersGoAtTheNextStart)
     TempFolder folder("TarselStateFileKillTest");
     const std::string path = folder / "keyboard.txt";
     const auto quiet = [](const std::string&) {};
+    {
+        TarselKeyboard keyboard;
+        TarselStateFile first(keyboard, path, std::chrono::milliseconds(0), quiet);
+    }
     bool leftOne = false;
     for (int kill = 0; kill < 20; ++kill) {
         SCOPED_TRACE(kill);
+        const std::string before = TempFolder::ReadText(path);
         const pid_t writer = ::fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) {
@@ -371,9 +376,11 @@ TEST(TarselStateFileKillTest, TemporariesOfKilledWritersGoAtTheNextStart)
             TarselStateFile file(keyboard, path, std::chrono::milliseconds(0), quiet);
             for (std::uint8_t type = 0;; type = (type + 1) % 8) keyboard.SetBlob(10, {type});
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5 + kill * 7 % 13));
+        const bool writing = Eventually([&] { return TempFolder::ReadText(path) != before; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(kill % 5));
         ::kill(writer, SIGKILL);
         ::waitpid(writer, nullptr, 0);
+        ASSERT_TRUE(writing);
         const TarselStateParse parsed = ParseTarselState(TempFolder::ReadText(path));
         EXPECT_TRUE(parsed.blobs) << parsed.error;
         leftOne = leftOne || folder.EntryCount() > 1;
