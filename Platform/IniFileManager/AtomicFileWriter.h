@@ -1,7 +1,8 @@
 #pragma once
 // Replaces a file's content so that the old or the new content is there,
 // never a mix or nothing: a temporary file in the same folder is written and
-// synced, then renamed over the target.
+// synced, then renamed over the target. The new file keeps the old one's
+// permissions, and its owner and group where the process may set them.
 //
 // A temporary file is named ".<target>.tmp-<pid>-XXXXXX" and locked (flock)
 // by its writer until it is renamed or removed. One whose writer died (its
@@ -14,6 +15,12 @@ namespace Platform {
 
 class AtomicFileWriter {
 public:
+    // What a target that is a symbolic link stands for.
+    enum class Links {
+        kReplace,  // the link itself: a plain file takes its place
+        kFollow,   // the file at the end of its chain, which need not exist yet; the links stay
+    };
+
     // The new content written and synced beside the target, not yet in place.
     // The temporary file is removed unless it was committed.
     class Staged {
@@ -39,7 +46,8 @@ public:
 
     // Writes content to a new temporary file beside path and syncs it.
     // An invalid result (with error set) leaves nothing behind.
-    static Staged Stage(const std::string& path, std::string_view content, std::string* error);
+    static Staged Stage(const std::string& path, std::string_view content, std::string* error,
+                        Links links = Links::kReplace);
     // Renames the staged file over its target and syncs the folder.
     static bool Commit(Staged& staged, std::string* error);
 
@@ -47,7 +55,8 @@ public:
     static void RemoveStaleTemporaries(const std::string& path);
 
     // Stage and Commit in one step.
-    static bool Write(const std::string& path, std::string_view content, std::string* error);
+    static bool Write(const std::string& path, std::string_view content, std::string* error,
+                      Links links = Links::kReplace);
 };
 
 }  // namespace Platform
