@@ -18,7 +18,9 @@ public:
     // What a target that is a symbolic link stands for.
     enum class Links {
         kReplace,  // the link itself: a plain file takes its place
-        kFollow,   // the file at the end of its chain, which need not exist yet; the links stay
+        // The file at the end of its chain, made when missing; the links stay.
+        // An end that is no regular file (a folder, a FIFO, a device) is refused.
+        kFollow,
     };
 
     // The new content written and synced beside the target, not yet in place.
