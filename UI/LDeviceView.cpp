@@ -6,6 +6,7 @@
 #include "EditPanelDirectory.h"
 #include "HardwareButtonsInterface.h"
 #include "IControlApplication.h"
+#include "IParamEngine.h"
 #include "LControlFactory.h"
 #include "LDialog.h"
 #include "LFileDialog.h"
@@ -47,22 +48,43 @@ void ShowResult(const char16_t* captionId, const char16_t* textId, int32_t icon,
     (void)ShowMessageBox(text, GetAppString(captionId), icon);
 }
 
+// The engine's own view, as the status strip shows it: whether a keyboard
+// took part in a load or a save, or only the editor's values did.
+bool IsKeyboardConnected()
+{
+    return GetParamEngine().IsKeyboardConnected();
+}
+
 String FileNameOf(const String& path)
 {
     return String(std::filesystem::path(path.ToUtf8()).filename().string().c_str());
 }
 
 // Load results 0..-4 and their texts; a file that could not be read at all
-// says so apart from one whose content is damaged.
+// says so apart from one whose content is damaged, and a load without a
+// keyboard does not claim one took the preset.
 const char16_t* LoadResultText(int32_t result, bool unreadable)
 {
     switch (result) {
-    case 0: return u"SETTINGS_FILE_LOAD_SUCCESS_MESSAGE";
+    case 0:
+        return IsKeyboardConnected() ? u"SETTINGS_FILE_LOAD_SUCCESS_MESSAGE"
+                                     : u"SETTINGS_FILE_LOAD_NO_KEYBOARD_MESSAGE";
     case -1: return u"SETTINGS_FILE_LOAD_OLDER_MESSAGE";
     case -2: return u"SETTINGS_FILE_LOAD_NEWER_MESSAGE";
     case -4: return u"SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE";
     default: return unreadable ? u"SETTINGS_FILE_LOAD_OPEN_FAILED_MESSAGE" : u"SETTINGS_FILE_LOAD_CORRUPT_MESSAGE";
     }
+}
+
+// A save's text: whose values were saved, or why none were, naming an old
+// file left as it was only when there was one.
+const char16_t* SaveResultText(bool saved, bool valuesMissing, bool replacing)
+{
+    if (saved)
+        return IsKeyboardConnected() ? u"SETTINGS_FILE_SAVE_SUCCESS_MESSAGE"
+                                     : u"SETTINGS_FILE_SAVE_NO_KEYBOARD_MESSAGE";
+    if (valuesMissing) return u"SETTINGS_FILE_SAVE_FAILED_MESSAGE";
+    return replacing ? u"SETTINGS_FILE_SAVE_WRITE_FAILED_MESSAGE" : u"SETTINGS_FILE_SAVE_NEW_FILE_FAILED_MESSAGE";
 }
 
 }  // namespace
@@ -173,11 +195,9 @@ void LDeviceView::SavePresetToFile()
     const String path = dialog->GetFilePath();
     const int32_t result = mPresetManager ? mPresetManager->SavePresetFile(path) : E_FAIL;
     const String reason(mPresetManager ? mPresetManager->GetFileError().c_str() : "");
-    const char16_t* text = result >= 0         ? u"SETTINGS_FILE_SAVE_SUCCESS_MESSAGE"
-                           : reason.IsEmpty() ? u"SETTINGS_FILE_SAVE_FAILED_MESSAGE"
-                                              : u"SETTINGS_FILE_SAVE_WRITE_FAILED_MESSAGE";
-    ShowResult(u"SETTINGS_FILE_SAVE_CAPTION", text, result >= 0 ? kInformationIcon : kErrorIcon, FileNameOf(path),
-               reason);
+    const bool replacing = mPresetManager && mPresetManager->FoundExistingFile();
+    ShowResult(u"SETTINGS_FILE_SAVE_CAPTION", SaveResultText(result >= 0, reason.IsEmpty(), replacing),
+               result >= 0 ? kInformationIcon : kErrorIcon, FileNameOf(path), reason);
 }
 
 void LDeviceView::ShowAbout()

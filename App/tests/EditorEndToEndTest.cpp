@@ -97,6 +97,7 @@ protected:
                 {"XDG_CACHE_HOME", folder.Path() + "/cache"},
                 {"XDG_DOCUMENTS_DIR", folder.Path() + "/documents"},
                 {"TARSEL_SIMULATOR_STATE", statePath},
+                {"TARSEL_SIMULATOR", simulator},
                 {"TARSEL_FILE_CHOOSER", FAKE_FILE_CHOOSER_TOOL},
                 {"FAKE_CHOOSER_ANSWER", chooserAnswer.empty() ? presetPath : chooserAnswer},
                 {"FAKE_CHOOSER_LOG", folder.Path() + "/chooser.log"},
@@ -209,6 +210,7 @@ protected:
     std::string presetPath;
     std::string chooserAnswer;  // the preset path when empty
     std::string boxAnswers;     // the dialog program's exit codes, box by box
+    std::string simulator = "1";  // "0": no keyboard at all
     std::unique_ptr<TestProcess> editor;
 };
 
@@ -310,6 +312,25 @@ TEST_F(EditorEndToEndTest, SavingUnderANameWithoutTheExtensionAsksBeforeReplacin
     EXPECT_TRUE(Eventually([&] { return ReadFile(presetPath).size() == 461; }, 20s)) << "Yes kept the old file";
     EXPECT_EQ(WaitForBox(3), Box(window, "--info", "Save preset file",
                                  "The keyboard's preset was saved in \u201Csaved.trs\u201D."));
+    CloseNormally(window);
+}
+
+// With no keyboard at all a save and a load work on the editor's own values,
+// and their boxes say that no keyboard took part.
+TEST_F(EditorEndToEndTest, WithoutAKeyboardSaveAndLoadSayNoKeyboardTookPart)
+{
+    simulator = "0";
+    const TestSupport::WindowId window = StartEditor();
+    ASSERT_NE(window, 0u);
+    ChooseFileMenuRow(window, kSaveFile);
+    EXPECT_TRUE(Eventually([&] { return ReadFile(presetPath).size() == 461; }, 20s));
+    EXPECT_EQ(WaitForBox(1), Box(window, "--info", "Save preset file",
+                                 "The editor's values were saved in \u201Csaved.trs\u201D. They were not read from a "
+                                 "keyboard: no keyboard is connected."));
+    ChooseFileMenuRow(window, kLoadFile);
+    EXPECT_EQ(WaitForBox(2), Box(window, "--info", "Load preset file",
+                                 "The preset in \u201Csaved.trs\u201D was loaded into the editor. It was not sent to a "
+                                 "keyboard: no keyboard is connected."));
     CloseNormally(window);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,44 @@ bool WriteAll(int fd, std::string_view content)
     return true;
 }
 
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinkHops = 40;
+
+// Where a chain of links ends: the path itself when it is no link, the
+// missing end of a dangling one; none (error set) for a loop, an unreadable
+// link, or an end that is there but no regular file (a device or a FIFO
+// must not be renamed away behind a link).
+std::optional<std::string> FinalTarget(const std::string& path, std::string* error)
+{
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0) return current;
+        if (!S_ISLNK(info.st_mode)) {
+            if (S_ISREG(info.st_mode)) return current;
+            if (error) *error = "cannot replace " + current + ": it is not a regular file";
+            return std::nullopt;
+        }
+        std::error_code failed;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, failed);
+        if (failed) {
+            SetError(error, "cannot read the link", current, failed.value());
+            return std::nullopt;
+        }
+        current = next.is_absolute() ? next.string() : FolderOf(current) + "/" + next.string();
+    }
+    SetError(error, "cannot follow the links of", path, ELOOP);
+    return std::nullopt;
+}
+
+// Gives the new file the old one's owner and group, or its group alone, as
+// far as the process may; a file it may not give away becomes its own.
+// Before the mode: a change of owner clears the set-id bits.
+void KeepOwner(int fd, const struct stat& old)
+{
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
 }  // namespace
 
 AtomicFileWriter::Staged::~Staged() { Discard(); }
@@ -139,11 +178,15 @@ AtomicFileWriter::Staged AtomicFileWriter::Stage(const std::string& path, std::s
     return Stage(path, content, error, StageOptions());
 }
 
-AtomicFileWriter::Staged AtomicFileWriter::Stage(const std::string& path, std::string_view content,
+AtomicFileWriter::Staged AtomicFileWriter::Stage(const std::string& target, std::string_view content,
                                                  std::string* error, StageOptions options)
 {
-    if (options.removeStale) RemoveStaleTemporaries(path);
     Staged staged;
+    const std::optional<std::string> resolved =
+        options.links == Links::kFollow ? FinalTarget(target, error) : target;
+    if (!resolved) return staged;
+    const std::string& path = *resolved;
+    if (options.removeStale) RemoveStaleTemporaries(path);
     const std::string folder = FolderOf(path);
     std::string pattern = folder + "/" + TemporaryPrefix(path) + std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -158,7 +201,9 @@ AtomicFileWriter::Staged AtomicFileWriter::Stage(const std::string& path, std::s
     flock(fd, LOCK_EX);
     // Keep the permissions of the file being replaced; a new file is 0644.
     struct stat old {};
-    const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const bool replacing = stat(path.c_str(), &old) == 0;
+    const mode_t mode = replacing ? (old.st_mode & 07777) : 0644;
+    if (replacing) KeepOwner(fd, old);
     const bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, content) && (!options.sync || fsync(fd) == 0);
     if (!ok) {
         SetError(error, "cannot write", temporary, errno);
@@ -199,9 +244,9 @@ bool AtomicFileWriter::Commit(Staged& staged, std::string* error)
     return true;
 }
 
-bool AtomicFileWriter::Write(const std::string& path, std::string_view content, std::string* error)
+bool AtomicFileWriter::Write(const std::string& path, std::string_view content, std::string* error, Links links)
 {
-    Staged staged = Stage(path, content, error);
+    Staged staged = Stage(path, content, error, StageOptions{.links = links});
     return staged.IsValid() && Commit(staged, error);
 }
 

@@ -2,6 +2,8 @@
 // Replaces a file's content so that the old or the new content is there,
 // never a mix or nothing: a temporary file in the same folder is written and
 // (unless the caller chooses otherwise) synced, then renamed over the target.
+// The new file keeps the old one's permissions, and its owner and group where
+// the process may set them.
 //
 // A temporary file is named ".<target>.tmp-<pid>-XXXXXX" and locked (flock)
 // by its writer until it is renamed or removed. One whose writer died (its
@@ -17,6 +19,14 @@ namespace Platform {
 
 class AtomicFileWriter {
 public:
+    // What a target that is a symbolic link stands for.
+    enum class Links {
+        kReplace,  // the link itself: a plain file takes its place
+        // The file at the end of its chain, made when missing; the links stay.
+        // An end that is no regular file (a folder, a FIFO, a device) is refused.
+        kFollow,
+    };
+
     // The new content written beside the target, not yet in place.
     // The temporary file is removed unless it was committed.
     class Staged {
@@ -50,6 +60,7 @@ public:
         // The stale temporary files of earlier writers go first. A caller
         // that writes often removes them once instead.
         bool removeStale = true;
+        Links links = Links::kReplace;
     };
 
     // Writes content to a new temporary file beside path, with the default
@@ -65,7 +76,8 @@ public:
     static void RemoveStaleTemporaries(const std::string& path);
 
     // Stage and Commit in one step.
-    static bool Write(const std::string& path, std::string_view content, std::string* error);
+    static bool Write(const std::string& path, std::string_view content, std::string* error,
+                      Links links = Links::kReplace);
 };
 
 }  // namespace Platform

@@ -19,6 +19,9 @@ public:
     virtual ~IParamEngine() = default;
     // Whether there is an engine to answer at all.
     virtual bool IsAvailable() = 0;
+    // Whether writes reach a keyboard, not only the editor's own values: what
+    // the status strip calls connected.
+    virtual bool IsKeyboardConnected() = 0;
     virtual int32_t GetFirstParamID() = 0;
     // Fills values with count values from firstID on; fewer when the device yields fewer.
     [[nodiscard]] virtual QVResult GetParamValues(int32_t firstID, int32_t count, Array<ParamValue>& values) = 0;

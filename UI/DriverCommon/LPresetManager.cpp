@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -176,6 +177,7 @@ bool LPresetManager::IsValidPresetValue(int32_t index, const Variant& value)
 QVResult LPresetManager::SavePresetFile(const String& path)
 {
     mFileError.clear();
+    mFoundExistingFile = false;
     if (path.IsEmpty()) return E_FAIL;
     IParamEngine& engine = GetParamEngine();
     Array<ParamValue> values;
@@ -193,7 +195,12 @@ QVResult LPresetManager::SavePresetFile(const String& path)
         if (!IsValidPresetValue(i, value) || EncodePresetRecord(i, value, record) < 0) return E_FAIL;
         content.append(reinterpret_cast<const char*>(record.data()), record.size());
     }
-    if (Platform::AtomicFileWriter::Write(path.ToUtf8(), content, &mFileError)) return S_OK;
+    const std::string target = path.ToUtf8();
+    std::error_code unknown;  // a path that cannot be looked at holds no file we know of
+    mFoundExistingFile = std::filesystem::is_regular_file(target, unknown);
+    // As a desktop editor does: a link stays, and the file it names gets the preset.
+    if (Platform::AtomicFileWriter::Write(target, content, &mFileError, Platform::AtomicFileWriter::Links::kFollow))
+        return S_OK;
     if (mFileError.empty()) mFileError = "the file could not be written";
     return E_FAIL;
 }

@@ -6,7 +6,8 @@
 //            packed Variant {data size + 12, 1, type, data}}
 // A file holds 15 records in parameter order; each value is a byte blob
 // (type 14) of its parameter's length. Saving writes a temporary file beside
-// the target and renames it over, so a failed save leaves the old file.
+// the target and renames it over, so a failed save leaves the old file; a
+// target that is a symbolic link is followed, and the link stays.
 // A load reads and checks the whole file before it sends anything, so a
 // refused file leaves the keyboard as it was.
 // UI thread only; the load notifications are sent synchronously.
@@ -69,8 +70,12 @@ public:
     void SetCheckOnly(bool checkOnly) { mCheckOnly = checkOnly; }
     bool IsCheckOnly() const { return mCheckOnly; }
     // 0, or E_FAIL when the device does not yield 15 valid values or the file
-    // cannot be written; on failure the old file is untouched.
+    // cannot be written; on failure the old file is untouched. A path that is
+    // a link writes the file at the end of its chain.
     [[nodiscard]] QVResult SavePresetFile(const String& path);
+    // Whether the last save found a file where it wrote: the one a failed
+    // save left as it was.
+    bool FoundExistingFile() const { return mFoundExistingFile; }
     // Why the last load or save could not read or write its file, in the
     // system's words; empty when the file itself was no obstacle (its content
     // or the keyboard failed, or all went well).
@@ -103,6 +108,7 @@ private:
     std::vector<int32_t> mPassOver;
     bool mCheckOnly = false;
     std::string mFileError;
+    bool mFoundExistingFile = false;
 };
 
 }  // namespace QV

@@ -12,6 +12,12 @@ class RootModuleEngineAdapter final : public IParamEngine {
 public:
     bool IsAvailable() override { return !GetRootModuleEngine().IsNull(); }
 
+    bool IsKeyboardConnected() override
+    {
+        const RCPtr<LRootModuleEngine> engine = GetRootModuleEngine();
+        return engine && engine->IsKeyboardConnected();
+    }
+
     int32_t GetFirstParamID() override
     {
         const RCPtr<LRootModuleEngine> engine = GetRootModuleEngine();

@@ -2,7 +2,10 @@
 // the file chooser and the preset files, and which message box it shows.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -149,16 +152,33 @@ TEST_F(DeviceViewTest, SaveWritesTheChosenFileAndSaysWhatHappened)
     EXPECT_EQ(boxes.shown[0].text, "The keyboard's preset was saved in \u201Csaved.trs\u201D.");
     EXPECT_EQ(boxes.shown[0].flags, 0x40u);
 
-    // A folder that is not there: the system's reason.
-    boxes.shown.clear();
-    chooser.AnswerPaths({folder.Path() + "/gone/other.trs"});
-    view->SavePresetToFile();
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text.rfind("\u201Cother.trs\u201D could not be saved: ", 0), 0u) << boxes.shown[0].text;
-    EXPECT_NE(boxes.shown[0].text.find("No such file or directory. An existing file was left as it was."),
-              std::string::npos)
-        << boxes.shown[0].text;
-    EXPECT_EQ(boxes.shown[0].flags, 0x10u);
+    // A write that fails gives the system's reason, and speaks of a file left
+    // as it was only where there was one. The temporary file's name is too
+    // long beside a name of 240 characters, even for root.
+    const std::string longName = std::string(240, 'n') + ".trs";
+    std::ofstream(folder.Path() + "/" + longName, std::ios::binary) << "the old preset";
+    struct Failure {
+        std::string path;
+        std::string name;
+        const char* ending;
+    } failures[] = {
+        {folder.Path() + "/gone/other.trs", "other.trs", ": No such file or directory."},
+        {folder.Path() + "/" + longName, longName, ": File name too long. An existing file was left as it was."},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        boxes.shown.clear();
+        chooser.AnswerPaths({failure.path});
+        view->SavePresetToFile();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const std::string& text = boxes.shown[0].text;
+        EXPECT_EQ(text.rfind("\u201C" + failure.name + "\u201D could not be saved: ", 0), 0u) << text;
+        ASSERT_GE(text.size(), std::strlen(failure.ending));
+        EXPECT_EQ(text.substr(text.size() - std::strlen(failure.ending)), failure.ending);
+        EXPECT_EQ(boxes.shown[0].flags, 0x10u);
+    }
+    std::ifstream untouched(folder.Path() + "/" + longName, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(untouched), {}), "the old preset");
 
     // A keyboard that answers fewer values: the old file stays, the user is told.
     boxes.shown.clear();
@@ -211,6 +231,50 @@ TEST_F(DeviceViewTest, LoadNamesTheFileAndWhatHappened)
     }
     EXPECT_EQ(chooser.requests.back().mode, Platform::FileChooser::Mode::Open);
     EXPECT_EQ(chooser.requests.back().title, Text(u"LOAD_PRESET_DIALOG_TITLE"));
+}
+
+// The strip says "No keyboard connected": a save and a load still work, on
+// the editor's own values, and their boxes say no keyboard took part.
+TEST_F(DeviceViewTest, WithoutAKeyboardSaveAndLoadSpeakOfTheEditorAlone)
+{
+    engine.keyboard = false;
+    const std::string path = folder.Path() + "/q.trs";
+    chooser.AnswerPaths({path});
+    view->SavePresetToFile();
+    std::ifstream saved(path, std::ios::binary | std::ios::ate);
+    EXPECT_EQ(static_cast<int>(saved.tellg()), 461);
+
+    chooser.AnswerPaths({path});
+    view->LoadPresetFromFile();
+    EXPECT_EQ(engine.sent.size(), 15u);  // the editor took every value
+
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].caption, Text(u"SETTINGS_FILE_SAVE_CAPTION"));
+    EXPECT_EQ(boxes.shown[0].text,
+              "The editor's values were saved in \u201Cq.trs\u201D. They were not read from a keyboard: no keyboard "
+              "is connected.");
+    EXPECT_EQ(boxes.shown[1].caption, Text(u"SETTINGS_FILE_LOAD_CAPTION"));
+    EXPECT_EQ(boxes.shown[1].text,
+              "The preset in \u201Cq.trs\u201D was loaded into the editor. It was not sent to a keyboard: no "
+              "keyboard is connected.");
+    for (const Box& box : boxes.shown) EXPECT_EQ(box.flags, 0x40u);
+}
+
+// Saved through link.trs -> target.trs: the target gets the preset, the link stays.
+TEST_F(DeviceViewTest, ASaveThroughALinkWritesTheFileItNames)
+{
+    const std::string target = folder.Path() + "/target.trs";
+    const std::string link = folder.Path() + "/link.trs";
+    std::ofstream(target, std::ios::binary) << "the old preset";
+    std::filesystem::create_symlink("target.trs", link);
+    chooser.AnswerPaths({link});
+    view->SavePresetToFile();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "target.trs");
+    EXPECT_EQ(std::filesystem::file_size(target), 461u);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "The keyboard's preset was saved in \u201Clink.trs\u201D.");
+    EXPECT_EQ(folder.EntryCount(), 2u);
 }
 
 TEST_F(DeviceViewTest, ACancelledChooserChangesNothing)

@@ -113,6 +113,7 @@ TEST_F(EngineAdapterTest, TheConfigurationIsTheKeyboardsSettingsOutsideThePreset
 {
     IParamEngine& seam = GetParamEngine();
     EXPECT_TRUE(seam.IsAvailable());
+    EXPECT_TRUE(seam.IsKeyboardConnected());
     EXPECT_EQ(seam.GetEngine().Get(), engine.Get());
     Variant configuration;
     ASSERT_GE(seam.GetDeviceConfiguration(configuration), 0);
@@ -125,6 +126,7 @@ TEST_F(EngineAdapterTest, WithoutAnEngineEveryCallFails)
     SetRootModuleEngine(nullptr);
     IParamEngine& seam = GetParamEngine();
     EXPECT_FALSE(seam.IsAvailable());
+    EXPECT_FALSE(seam.IsKeyboardConnected());
     Variant value = Blob({1});
     EXPECT_LT(seam.GetDeviceConfiguration(value), 0);
     EXPECT_TRUE(value.IsEmpty());

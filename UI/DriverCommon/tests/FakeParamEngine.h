@@ -33,6 +33,7 @@ public:
     }
 
     bool IsAvailable() override { return available; }
+    bool IsKeyboardConnected() override { return keyboard; }
     int32_t GetFirstParamID() override { return firstID; }
     QV::QVResult GetParamValues(int32_t first, int32_t count, QV::Array<QV::ParamValue>& out) override
     {
@@ -64,6 +65,7 @@ public:
         QV::Variant value;
     };
     bool available = true;
+    bool keyboard = true;
     int32_t firstID = 0;
     std::vector<QV::Variant> values;
     QV::QVResult getResult = QV::S_OK;
