@@ -163,6 +163,14 @@ protected:
         return XGetWindowAttributes(display.get(), window, &attributes) && attributes.map_state == IsViewable;
     }
 
+    WindowId FocusedWindow()
+    {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display.get(), &focused, &revert);
+        return focused;
+    }
+
     // The screen's pixels where the window's client area is.
     std::vector<unsigned long> ScreenPixels(const WindowGeometry& g)
     {
@@ -375,6 +383,53 @@ TEST_F(EditorWindowTest, KeysTypedWhileAnotherWindowIsActiveDoNotReachTheEditor)
     XDestroyWindow(d, other);
     XSync(d, False);
     std::this_thread::sleep_for(1s);
+    CloseEditor(window);
+}
+
+// Help > About, in the window's coordinates: the menu's title, then its row.
+constexpr int kHelpMenuX = 84, kMenuY = 13, kAboutRowX = 124, kAboutRowY = 36;
+constexpr const char* kAboutTitle = "About Tarsel Preset Editor";
+
+TEST_F(EditorWindowTest, AClickOnTheEditorLeavesTheAboutBoxInFrontAndItsKeysStillEndIt)
+{
+    const WindowId window = StartEditor();
+    ASSERT_NE(window, 0u);
+    const WindowGeometry editorPlace = Settled(window);
+    for (const unsigned long key : {XK_Escape, XK_Return}) {
+        SCOPED_TRACE(key == XK_Escape ? "Escape" : "Return");
+        ASSERT_TRUE(x.Click(window, kHelpMenuX, kMenuY));
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(x.Click(window, kAboutRowX, kAboutRowY));
+        const auto about = x.FindWindow(kAboutTitle, 30s);
+        ASSERT_TRUE(about) << "no About box; titles: " << ::testing::PrintToString(x.TopLevelTitles());
+        const WindowGeometry boxPlace = Settled(*about);
+        std::vector<unsigned long> box;
+        ASSERT_TRUE(Eventually(
+            [&] {
+                std::this_thread::sleep_for(200ms);
+                const std::vector<unsigned long> last = box;
+                box = ScreenPixels(boxPlace);
+                return box == last;
+            },
+            10s))
+            << "the box keeps changing";
+
+        // Beside the box, on the editor's left edge: a window manager raises what is clicked.
+        const int clickX = 10, clickY = editorPlace.height / 2;
+        ASSERT_LT(editorPlace.x + clickX, boxPlace.x) << Text(boxPlace);
+        ASSERT_TRUE(x.Click(window, clickX, clickY));
+        std::this_thread::sleep_for(1s);
+        EXPECT_TRUE(x.IsAbove(*about, window)) << "the editor came over its box";
+        EXPECT_TRUE(ScreenPixels(boxPlace) == box) << "the screen no longer shows the box as it was";
+
+        ASSERT_TRUE(x.PressKey(key));
+        ASSERT_TRUE(x.WaitUntilGone(kAboutTitle, 20s)) << "the key did not end the box";
+        // The editor takes the keys again (the window manager hands the focus
+        // back). SDL drops a click that follows a focus gain within 10 ms.
+        EXPECT_TRUE(Eventually([&] { return FocusedWindow() == window; }, 10s));
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_TRUE(editor->IsRunning());
     CloseEditor(window);
 }
 

@@ -9,6 +9,7 @@
 
 #include "HangUpSignal.h"
 #include "OSWindow.h"
+#include "X11WindowHints.h"
 
 namespace Platform::Window {
 namespace {
@@ -217,6 +218,54 @@ void SdlWindowBackend::SetTopMost(bool topMost)
     if (mWindow) SDL_SetWindowAlwaysOnTop(mWindow, topMost ? SDL_TRUE : SDL_FALSE);
 }
 
+void SdlWindowBackend::SetOwner(const QV::IOSWindowBackend& owner)
+{
+    auto* ownerWindow = static_cast<SDL_Window*>(owner.GetHandle());
+    mOwnerId = ownerWindow ? SDL_GetWindowID(ownerWindow) : 0;
+    if (mWindow && ownerWindow) MarkOwned(mWindow, ownerWindow);
+}
+
+void SdlWindowBackend::SetModal(bool modal)
+{
+    mModal = modal;
+    if (mWindow) MarkModal(mWindow, modal);
+}
+
+SdlWindowBackend* SdlWindowBackend::ModalWindowOver() const
+{
+    if (!mWindow) return nullptr;
+    const Uint32 id = SDL_GetWindowID(mWindow);
+    SdlWindowBackend* found = nullptr;
+    // Ids grow: the latest run wins.
+    for (const auto& [otherId, window] : Windows()) {
+        if (window->mModal && window->mOwnerId == id && window->IsVisible()) found = window;
+    }
+    // A modal window that opened one of its own passes the user on to it.
+    if (found && !found->mEnabled) {
+        if (SdlWindowBackend* deeper = found->ModalWindowOver()) return deeper;
+    }
+    return found;
+}
+
+SdlWindowBackend* SdlWindowBackend::InputTaker(const SDL_Event& event)
+{
+    if (mEnabled) return this;
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        // As a click on a disabled owner activates its modal window. The
+        // release still comes here: it ends a drag begun before the run.
+        if (SdlWindowBackend* modal = ModalWindowOver()) modal->TakeFocus();
+        return nullptr;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+        // Keys that reach the owner before the focus has moved on.
+        if (SdlWindowBackend* modal = ModalWindowOver()) return modal;
+        return this;
+    default: return this;
+    }
+}
+
 bool SdlWindowBackend::HasInputFocus() const
 {
     return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -415,6 +464,8 @@ void SdlWindowBackend::Dispatch(const SDL_Event& event)
         default: break;
         }
     }
+    window = window->InputTaker(event);
+    if (!window) return;
     // As a click on an inactive window activates it first: the focus gain
     // comes before the press, so it cannot take the focus from what the press
     // opens.

@@ -73,6 +73,8 @@ public:
     bool TakeFocus() override;
     void SetEnabled(bool enabled) override { mEnabled = enabled; }
     bool IsEnabled() const override { return mEnabled; }
+    void SetOwner(const QV::IOSWindowBackend& owner) override;
+    void SetModal(bool modal) override;
     void SetCursor(uint32_t cursor) override;
     QV::LongPoint GetScreenCursor() const override;
     uint32_t GetSystemButtons() const override;
@@ -104,6 +106,12 @@ private:
     void Dispatch(const SDL_Event& event);
     bool TakeUpdate(QV::LongRect& rect);
     bool HasInputFocus() const;
+    // The window of the modal run that disabled this one, if any.
+    SdlWindowBackend* ModalWindowOver() const;
+    // A disabled window takes no input: a press brings its modal window
+    // forward, and keys go to that window. Answers the window that gets the
+    // event, none when it is dropped.
+    SdlWindowBackend* InputTaker(const SDL_Event& event);
     // Shown again or restored: the whole window is drawn anew.
     void Reappear(bool restored);
     void FitPendingFrame();
@@ -113,6 +121,9 @@ private:
     QV::OSWindow* mHost = nullptr;
     SdlEventTranslator mTranslator;
     bool mEnabled = true;
+    // The owner's SDL window id (0: none); ids are never reused.
+    Uint32 mOwnerId = 0;
+    bool mModal = false;
     // A click on the window makes it active at once, as the system's own
     // activation may arrive after the click; until the focus goes elsewhere.
     bool mClickActivated = false;

@@ -9,6 +9,7 @@
 #include "OSWindow.h"
 #include "SdlWindowBackend.h"
 #include "WindowTestSupport.h"
+#include "X11Driver.h"
 
 namespace Platform::Window {
 namespace {
@@ -232,6 +233,50 @@ TEST_F(SdlWindowTest, NestedModalLoopEndsWhenItsWindowIsClosed)
     EXPECT_TRUE(dialog->IsDestroyed());
     EXPECT_EQ(windowApp.exitRequests, 0);
     EXPECT_FALSE(main->IsDestroyed());
+}
+
+// As a window manager that knows nothing of modal windows leaves it: the
+// owner, clicked, comes over the modal window that disabled it.
+TEST_F(SdlWindowTest, APressOnADisabledOwnerBringsItsModalWindowForwardAndKeysForTheOwnerGoThere)
+{
+    TestSupport::X11Driver x;
+    ASSERT_TRUE(x.IsConnected()) << x.Error();
+    dialog = Open(main.get());
+    RCPtr<ProbeControl> content(new ProbeControl(nullptr, u"content"));
+    content->Initialize();
+    content->SetInitialized(true);
+    LRootWindow& dialogRoot = *dialog->GetRootWindow();
+    EXPECT_GE(dialogRoot.SetMainControl(content), 0);
+    const LongPoint origin = main->GetBackend().GetClientOrigin();
+    dialog->SetWindowRect({origin.x + 160, origin.y + 120, 200, 150});
+    main->EnableWindow(false);
+    dialog->GetBackend().SetModal(true);
+    dialog->Show(1);
+    dialogRoot.SetFocusControl(content.Get());
+    (void)main->BringToTop();
+    RunFor(std::chrono::milliseconds(150));
+    const auto xid = [](OSWindow& w) { return SdlWindowBackend::GetX11WindowId(w.GetWindowHandle()); };
+    ASSERT_TRUE(x.IsAbove(xid(*main), xid(*dialog)));
+
+    left->events.clear();
+    Push(Button(SDL_MOUSEBUTTONDOWN, 20, 30));
+    Push(Button(SDL_MOUSEBUTTONUP, 20, 30));
+    RunFor(std::chrono::milliseconds(150));
+    EXPECT_TRUE(x.IsAbove(xid(*dialog), xid(*main))) << "the modal window stays behind its owner";
+    EXPECT_TRUE(dialog->HasFocus());
+    EXPECT_EQ(std::count(left->events.begin(), left->events.end(), "down 10,20"), 0) << "the disabled owner took it";
+
+    // A key the owner still gets, typed before the focus moved on.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(main->GetWindowHandle()));
+    key.key.keysym.sym = SDLK_ESCAPE;
+    Push(key);
+    RunFor(std::chrono::milliseconds(100));
+    std::vector<uint32_t> codes;
+    for (const KeyCode& k : content->keys) codes.push_back(k.code & 0x00FFFFFF);
+    EXPECT_EQ(codes, (std::vector<uint32_t>{0x1B0000, 0x00001B})) << "the Escape press and its character";
+    EXPECT_TRUE(left->keys.empty());
 }
 
 TEST_F(SdlWindowTest, CursorChangesAndComesBack)

@@ -31,6 +31,12 @@ public:
     virtual bool TakeFocus() = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool IsEnabled() const = 0;
+    // The window stays in front of its owner's, as an owned window does.
+    // Before the window is first shown.
+    virtual void SetOwner(const IOSWindowBackend& owner) = 0;
+    // While a modal run is on: a press on the disabled owner brings this
+    // window forward with the focus, and keys reaching the owner come here.
+    virtual void SetModal(bool modal) = 0;
     virtual void SetCursor(uint32_t cursor) = 0;
     virtual LongPoint GetScreenCursor() const = 0;
     // 1 left, 2 middle, 4 right, read from the system now.

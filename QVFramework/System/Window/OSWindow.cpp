@@ -18,7 +18,9 @@ void PutInt32(std::vector<uint8_t>& out, int32_t value)
 
 OSWindow::OSWindow(std::unique_ptr<IOSWindowBackend> backend, OSWindow* owner)
     : mBackend(std::move(backend)), mOwner(owner)
-{}
+{
+    if (mOwner) mBackend->SetOwner(*mOwner->mBackend);
+}
 
 OSWindow::~OSWindow()
 {
@@ -202,6 +204,7 @@ int32_t OSWindow::RunModal()
     const bool disableOwner = mOwner && !mOwner->mDestroyed && mOwner->mBackend->IsEnabled();
     if (disableOwner) mOwner->EnableWindow(false);
     EnableWindow(true);
+    if (mOwner) mBackend->SetModal(true);
     bool shown = mBackend->IsVisible();
     int32_t idleCount = 0;
     bool idle = true;
@@ -225,6 +228,7 @@ int32_t OSWindow::RunModal()
     // Copied now: the window may go with the destroy below.
     const int32_t result = mModalResult;
     mInModal = false;
+    if (mOwner) mBackend->SetModal(false);
     if (disableOwner) mOwner->EnableWindow(true);
     if (mOwner && !mOwner->mDestroyed && IsActive()) (void)mOwner->BringToTop();  // cosmetic
     DestroyWindow();

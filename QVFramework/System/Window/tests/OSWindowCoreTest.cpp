@@ -221,13 +221,17 @@ TEST_F(OSWindowCoreTest, ModalLoopAnswersTheResultDisablesTheOwnerAndQuitsWithMi
     BackendState& dialogState = otherStates.emplace_back();
     OSWindow& dialog = MakeWindow(dialogState, &window);
     MakeTree(*dialog.GetRootWindow());
-    bool ownerDisabledDuringRun = false;
+    EXPECT_EQ(dialogState.owner, window.GetWindowHandle()) << "stays in front of its owner";
+    bool ownerDisabledDuringRun = false, markedModal = false;
     dialogState.pending.push_back([&] {
         ownerDisabledDuringRun = !state.enabled;
+        markedModal = dialogState.modal;
         dialog.EndModal(6);
     });
     EXPECT_EQ(dialog.RunModal(), 6);
     EXPECT_TRUE(ownerDisabledDuringRun);
+    EXPECT_TRUE(markedModal);
+    EXPECT_FALSE(dialogState.modal);
     EXPECT_TRUE(state.enabled);
     EXPECT_FALSE(dialog.IsModal());
     EXPECT_EQ(dialogState.destroyCount, 1);

@@ -25,6 +25,9 @@ struct BackendState {
     bool enabled = true;
     bool visible = true;
     bool destroyed = false;
+    bool modal = false;
+    // The owner's handle, as the owner's backend answers it.
+    const void* owner = nullptr;
     bool capture = false;
     bool pointerCaptured = false;
     LongPoint minimumSize{0, 0};
@@ -81,6 +84,8 @@ public:
     }
     void SetEnabled(bool enabled) override { state.enabled = enabled; }
     bool IsEnabled() const override { return state.enabled; }
+    void SetOwner(const IOSWindowBackend& owner) override { state.owner = owner.GetHandle(); }
+    void SetModal(bool modal) override { state.modal = modal; }
     void SetCursor(uint32_t cursor) override { state.cursor = cursor; }
     LongPoint GetScreenCursor() const override { return state.screenCursor; }
     uint32_t GetSystemButtons() const override { return state.systemButtons; }
