@@ -131,9 +131,9 @@ QVResult LRootWindow::SetMainControlByName(const String& name)
     IControlApplication* app = GetControlApplication();
     IControlFactory* factory = app ? app->GetControlFactory() : nullptr;
     if (!factory) return E_FAIL;
-    RCPtr<IControlDescriptor> descriptor = factory->FindControlDescriptor(name);
-    if (!descriptor) return E_FAIL;
-    RCPtr<LControl> control = factory->CreateControl(descriptor, nullptr);
+    // Built for this window, so it is laid out once, at its window's size,
+    // instead of against the work area while its children are made.
+    RCPtr<LControl> control = factory->CreateControlByName(name, RCPtr<IRootWindow>(this));
     if (!control) return E_FAIL;
     return SetMainControl(control);
 }
