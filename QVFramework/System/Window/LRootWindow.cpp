@@ -182,6 +182,7 @@ void LRootWindow::InvalidateRect(const DoubleRect& rect)
     {
         Mutex::Lock lock(mRegionLock);
         mDirtyRegion.AddRect(RegionRect{pixels.x, pixels.y, pixels.Right(), pixels.Bottom()});
+        ++mInvalidations;
     }
     if (IWindowOSServices* services = mServices) services->InvalidateRect(pixels);
 }
@@ -207,6 +208,19 @@ void LRootWindow::TakeDirtyRegion(RectRegion& out)
     out.Clear();
     out.AppendRegion(mDirtyRegion);
     mDirtyRegion.Clear();
+    mTakenAt = mInvalidations;
+}
+
+void LRootWindow::NoteWholePaint()
+{
+    Mutex::Lock lock(mRegionLock);
+    mPaintedWholeAt = mTakenAt;
+}
+
+bool LRootWindow::IsPaintedWhole()
+{
+    Mutex::Lock lock(mRegionLock);
+    return mPaintedWholeAt == mInvalidations;
 }
 
 void LRootWindow::Paint(const RectRegion& region)
