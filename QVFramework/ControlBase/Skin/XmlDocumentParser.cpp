@@ -78,7 +78,8 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     auto* context = static_cast<ParseContext*>(data);
     context->Guarded(name, [&] {
         XmlAttributes map;
-        for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) map.Set(std::string_view(a[0]), context->texts.Get(a[1]));
+        for (const XML_Char** a = attributes; a[0] && a[1]; a += 2)
+            map.Set(std::string_view(a[0]), context->texts.Get(a[1]));
         const auto line = static_cast<int32_t>(XML_GetCurrentLineNumber(context->parser));
         context->handler.StartElement(context->texts.Get(name), map, line);
     });

@@ -87,8 +87,8 @@ TEST(XmlDocumentParserTest, RepeatedNamesAndValuesReachEveryElementAsWritten)
         std::vector<std::string> names, values, ends, texts;
     } recorder;
     const std::string longValue(200, 'x');
-    const std::string document = "<r><a v=\"0\"/><b v=\"0\">\xC3\xA9</b><a v=\"0x0009\"/><a v=\"" + longValue + "\"/><a v=\"" +
-                                 longValue + "y\"/><b v=\"\"/><a/></r>";
+    const std::string document = "<r><a v=\"0\"/><b v=\"0\">\xC3\xA9</b><a v=\"0x0009\"/><a v=\"" + longValue +
+                                 "\"/><a v=\"" + longValue + "y\"/><b v=\"\"/><a/></r>";
     XmlParseError error;
     ASSERT_EQ(ParseXmlDocument(document.data(), document.size(), recorder, error), S_OK);
     EXPECT_EQ(recorder.names, (std::vector<std::string>{"r", "a", "b", "a", "a", "a", "b", "a"}));
