@@ -16,15 +16,19 @@ PlatformEntryServices::~PlatformEntryServices()
 
 bool PlatformEntryServices::StartPlatform()
 {
-    // Fonts are first needed once the skin is read; until then their set-up
-    // overlaps the display's.
-    if (!mFontSetup.joinable()) mFontSetup = std::thread(&Platform::LoadFontSetup);
+    // The display opens while the process has one thread: libX11 reads the
+    // input method's compose table (half a megabyte) one character at a time,
+    // and with a second thread running each of those reads takes a lock.
     mVideo = std::make_unique<Platform::Window::SdlVideo>();
-    if (mVideo->HasDisplay()) return true;
-    std::fputs("tarsel-editor: no display to open the editor's window on (is DISPLAY set?)\n", stderr);
-    mVideo.reset();
-    mFontSetup.join();
-    return false;
+    if (!mVideo->HasDisplay()) {
+        std::fputs("tarsel-editor: no display to open the editor's window on (is DISPLAY set?)\n", stderr);
+        mVideo.reset();
+        return false;
+    }
+    // Fonts are first needed once the skin is read; until then their set-up
+    // overlaps the reading.
+    if (!mFontSetup.joinable()) mFontSetup = std::thread(&Platform::LoadFontSetup);
+    return true;
 }
 
 void PlatformEntryServices::EndPlatform()

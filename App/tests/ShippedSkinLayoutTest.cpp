@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EditPanelTypes.h"
+#include "LListBox.h"
 #include "MainWindowSkinApplication.h"
 #include "RootModuleInterface.h"
 
@@ -30,6 +31,21 @@ void Dump(const LControl& control, const std::string& path, std::ostringstream& 
     for (uint32_t i = 0; i < children.GetCount(); ++i) {
         const LControl* child = children.GetAt(i, ChildControlList::kInsertion);
         Dump(*child, path + "/" + child->GetName().ToUtf8(), out);
+    }
+}
+
+// Hidden lists (closed drop-downs, menus not open) make their rows when first
+// shown: each is shown once, so its rows are in the table too.
+void ShowEveryListOnce(LControl& control)
+{
+    const ChildControlList& children = control.GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        LControl* child = const_cast<LControl*>(children.GetAt(i, ChildControlList::kInsertion));
+        if (dynamic_cast<LListBox*>(child) && !child->GetLayout().isVisible) {
+            child->SetVisible(true);
+            child->SetVisible(false);
+        }
+        ShowEveryListOnce(*child);
     }
 }
 
@@ -90,6 +106,7 @@ TEST(ShippedSkinLayoutTest, EveryFrameOfTheMainWindowStaysAsItWas)
     ASSERT_TRUE(descriptor);
     RCPtr<LControl> top = app.skin->CreateControl(descriptor, nullptr);
     ASSERT_TRUE(top);
+    ShowEveryListOnce(*top);
     std::ostringstream frames;
     const DoubleRect sizes[] = {{0, 0, 1024, 768}, {0, 0, 1600, 1000}, {0, 0, 640, 480}, {0, 0, 1024, 768}};
     for (const DoubleRect& size : sizes) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -68,6 +69,7 @@ std::vector<std::string> ListFontFiles(const std::vector<std::string>& folders, 
 // any case: a private one would read the whole set-up and font caches again.
 std::string GetSystemFontFamily()
 {
+    LoadFontSetup();
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif")));
     if (!pattern) return {};
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
@@ -82,7 +84,11 @@ std::string GetSystemFontFamily()
 
 void LoadFontSetup()
 {
-    (void)FcInit();  // a set-up that fails to load leaves text to the renderer's fallbacks, as before
+    // A caller that comes while another thread loads it waits for that load
+    // instead of loading a second set-up beside it.
+    static std::once_flag loaded;
+    // A set-up that fails to load leaves text to the renderer's fallbacks.
+    std::call_once(loaded, [] { (void)FcInit(); });
 }
 
 }  // namespace Platform

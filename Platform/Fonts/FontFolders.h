@@ -19,8 +19,9 @@ std::vector<std::string> ListFontFiles(const std::vector<std::string>& folders, 
 std::string GetSystemFontFamily();
 
 // Loads the process-wide fontconfig set-up (configuration and font caches)
-// that text drawing and GetSystemFontFamily use. Safe on any thread: a start
-// runs it beside its other work, so the first text measured need not wait.
+// that text drawing and GetSystemFontFamily use, once. Safe on any thread: a
+// start runs it beside its other work, so the first text measured need not
+// wait; GetSystemFontFamily waits for a load under way.
 void LoadFontSetup();
 
 }  // namespace Platform

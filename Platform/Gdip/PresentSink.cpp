@@ -62,12 +62,43 @@ std::vector<SDL_Rect> CopyRects(const Surface& image, SDL_Surface& target, std::
     return updated;
 }
 
+// The rectangles inside the image, for showing an image that is the window's surface.
+std::vector<SDL_Rect> ClipToImage(const Surface& image, std::span<const RectI> rects)
+{
+    std::vector<SDL_Rect> shown;
+    shown.reserve(rects.size());
+    const SDL_Rect bounds{0, 0, image.GetWidth(), image.GetHeight()};
+    for (const RectI& r : rects) {
+        const SDL_Rect wanted{r.x, r.y, r.width, r.height};
+        SDL_Rect area;
+        if (SDL_IntersectRect(&wanted, &bounds, &area)) shown.push_back(area);
+    }
+    return shown;
+}
+
 }  // namespace
+
+WindowPixels SdlPresentSink::GetWindowPixels(WindowHandle window)
+{
+    auto* sdlWindow = static_cast<SDL_Window*>(window);
+    SDL_Surface* surface = sdlWindow ? SDL_GetWindowSurface(sdlWindow) : nullptr;
+    if (!surface || !surface->pixels || SDL_MUSTLOCK(surface) || !SameLayout(*surface)) return {};
+    return {static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
+}
 
 void SdlPresentSink::Present(WindowHandle window, const Surface& image, std::span<const RectI> rects)
 {
     auto* sdlWindow = static_cast<SDL_Window*>(window);
     if (!sdlWindow || rects.empty() || !image.IsValid()) return;
+    if (image.IsBorrowed()) {
+        // Already on the window's surface. Asking SDL for the surface here
+        // could free it, were the window resized since the frame began; an
+        // update of a surface SDL no longer holds valid is refused instead.
+        image.Flush();
+        const std::vector<SDL_Rect> shown = ClipToImage(image, rects);
+        if (!shown.empty()) SDL_UpdateWindowSurfaceRects(sdlWindow, shown.data(), static_cast<int>(shown.size()));
+        return;
+    }
     SDL_Surface* target = SDL_GetWindowSurface(sdlWindow);
     if (!target) return;
     image.Flush();

@@ -38,6 +38,19 @@ Surface::Surface(int32_t width, int32_t height) : mWidth(std::max(width, 1)), mH
     mStride = cairo_image_surface_get_stride(mSurface);
 }
 
+Surface::Surface(uint8_t* pixels, int32_t width, int32_t height, int32_t stride)
+    : mWidth(std::max(width, 1)), mHeight(std::max(height, 1)), mBorrowed(true)
+{
+    const bool fits = pixels && width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
+                      stride >= cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) && stride % 4 == 0;
+    // Otherwise cairo's error surface: the image is not valid, and drawing on it does nothing.
+    mSurface = fits ? cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride)
+                    : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, -1, -1);
+    if (cairo_surface_status(mSurface) != CAIRO_STATUS_SUCCESS) return;
+    mData = pixels;
+    mStride = stride;
+}
+
 Surface::~Surface()
 {
     cairo_surface_destroy(mSurface);

@@ -17,6 +17,9 @@ namespace Platform::Gdip {
 class Surface {
 public:
     Surface(int32_t width, int32_t height);
+    // Draws on pixels it does not own (rows of stride bytes, at least 4 x
+    // width, in the same 32-bit layout); they must outlive it.
+    Surface(uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -26,6 +29,8 @@ public:
     // False when the image could not be made (too large); drawing on it
     // then has no effect.
     bool IsValid() const { return mData != nullptr; }
+    // Whether the pixels are someone else's (a window's).
+    bool IsBorrowed() const { return mBorrowed; }
 
     // Whether every pixel has full alpha.
     bool IsOpaque() const;
@@ -74,6 +79,7 @@ private:
     int32_t mWidth;
     int32_t mHeight;
     int32_t mStride = 0;
+    bool mBorrowed = false;
 };
 
 }  // namespace Platform::Gdip

@@ -140,6 +140,12 @@ int32_t Save(OpenFile& file)
         file.document = file.saved;
         return kIniTooLarge;
     }
+    // A file that already holds these bytes is left as it is: a start stores the
+    // skin it has just read, and replacing the file costs two waits for the disk.
+    if (Platform::Files::ReadWhole(file.path, kMaxSettingsBytes) == text) {
+        file.saved = file.document;
+        return kIniOk;
+    }
     std::string error;
     if (!Platform::AtomicFileWriter::Write(file.path, text, &error)) {
         std::fprintf(stderr, "IniFileManager: %s\n", error.c_str());

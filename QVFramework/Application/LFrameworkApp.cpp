@@ -124,7 +124,9 @@ QVResult LFrameworkApp::OnCommandLineReceived(const String&)
 
 int32_t LFrameworkApp::Run()
 {
-    if (!mRootWindows.empty()) mRootWindows.front()->InvalidateAll();
+    // A window its entry has just painted whole, with nothing changed since,
+    // would only be painted the same again.
+    if (!mRootWindows.empty() && !mRootWindows.front()->IsPaintedWhole()) mRootWindows.front()->InvalidateAll();
     BeforeRun();
     ProcessPendingNotifications(true);
     try {

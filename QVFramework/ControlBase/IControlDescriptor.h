@@ -55,6 +55,7 @@ public:
 };
 
 class LControl;
+class IRootWindow;
 
 class IControlFactory {
 public:
@@ -62,6 +63,9 @@ public:
     // Builds the control, adds it to the parent and initialises it.
     virtual RCPtr<LControl> CreateControl(const RCPtr<IControlDescriptor>& descriptor, LControl* parent) = 0;
     virtual RCPtr<IControlDescriptor> FindControlDescriptor(const String& name) = 0;
+    // Builds the top-level control of that name, shown, as the top control of
+    // root, laid out once it is attached; null when the name is unknown.
+    virtual RCPtr<LControl> CreateControlByName(const String& name, const RCPtr<IRootWindow>& root) = 0;
     // Keyed by the parent's class name (or the application's) + "|" + the name.
     virtual RCPtr<IControlStringTable> GetStringTable(LControl* parent, const String& name) = 0;
     // True once, for the top control being built for a window that is

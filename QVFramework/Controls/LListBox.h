@@ -104,6 +104,8 @@ public:
     // descriptor's "templateItem" makes them again.
     [[nodiscard]] QVResult ApplyDescriptor(const RCPtr<IControlDescriptor>& descriptor) override;
     void EndBoundsChange() override;
+    // Shown, it makes the rows it put off while hidden.
+    bool SetVisible(bool visible) override;
     bool OnChildChanged(LControl* child) override;
     void OnChildRemoved(LControl* child, uint32_t formerIndex) override;
 
@@ -139,7 +141,9 @@ protected:
     }
 
     void CalculateRowHeight(LControl& row);
+    // Rows enough to fill the client area, made while the list is shown.
     void EnsureRowsCover();
+    void CoverWithRows();
     void ShowRowsInClient();
     void FitToContent();
     bool ExpandsToText() const;

@@ -197,7 +197,24 @@ void LListBox::AdoptNumberedRows()
     UpdateContentExtent();
 }
 
+// A hidden list (a closed drop-down, a menu not open) makes its rows once it
+// is shown: a window holds many such lists that no one has opened yet.
 void LListBox::EnsureRowsCover()
+{
+    if (!GetLayout().isVisible) return;
+    CoverWithRows();
+}
+
+bool LListBox::SetVisible(bool visible)
+{
+    if (visible && !GetLayout().isVisible) {
+        CoverWithRows();
+        RefreshRowsFrom(mTopIndex);
+    }
+    return LScrollView::SetVisible(visible);
+}
+
+void LListBox::CoverWithRows()
 {
     if (mCoveringRows || mApplyingDescriptor || !mRowHeightKnown || !mTemplate) return;
     mCoveringRows = 1;

@@ -116,7 +116,9 @@ QVResult LListBox::EnsureVisible(int32_t index)
         i = index;
         while (i < GetItemCount() && IsHidden(i)) ++i;
     }
-    if (i >= GetItemCount() || mRows.empty()) return kNothingToDo;
+    // A hidden list scrolls without its rows, so they show the item once made.
+    const bool rowsPutOff = mTemplate && mRowHeightKnown && !GetLayout().isVisible;
+    if (i >= GetItemCount() || (mRows.empty() && !rowsPutOff)) return kNothingToDo;
     index = i;
     const int32_t fullRows = static_cast<int32_t>(GetClientRect().height / mRowHeight);
     const int32_t v = std::max(0, fullRows - 1);

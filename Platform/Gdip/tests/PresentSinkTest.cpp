@@ -69,6 +69,49 @@ TEST_F(SdlPresentTest, NothingHappensWithoutAWindowOrRectangles)
     EXPECT_EQ(WindowPixel(target, 1, 1), 0u);
 }
 
+// A frame drawn on the window's own pixels is shown without a copy; a resize
+// makes the pixels anew.
+TEST_F(SdlPresentTest, AFrameOnTheWindowsOwnPixelsIsShownInPlace)
+{
+    SdlPresentSink sink;
+    const WindowPixels pixels = sink.GetWindowPixels(window);
+    ASSERT_EQ(pixels.data, static_cast<uint8_t*>(target->pixels));
+    EXPECT_EQ(pixels.width, 40);
+    EXPECT_EQ(pixels.height, 30);
+    {
+        Surface frame(pixels.data, pixels.width, pixels.height, pixels.stride);
+        ASSERT_TRUE(frame.IsValid());
+        EXPECT_TRUE(frame.IsBorrowed());
+        frame.FillNoBlend({2, 3, 4, 5}, 0xFF336699);
+        const RectI rect{0, 0, 40, 30};
+        sink.Present(window, frame, {&rect, 1});
+    }
+    EXPECT_EQ(WindowPixel(target, 2, 3), 0x336699u);
+    EXPECT_EQ(WindowPixel(target, 6, 3), 0u);
+    EXPECT_EQ(SDL_GetWindowSurface(window), target) << "showing kept the window's surface";
+
+    SDL_SetWindowSize(window, 50, 30);
+    const WindowPixels grown = sink.GetWindowPixels(window);
+    EXPECT_EQ(grown.width, 50);
+    EXPECT_EQ(SDL_GetWindowSurface(window)->pixels, grown.data);
+    EXPECT_EQ(sink.GetWindowPixels(nullptr).data, nullptr);
+}
+
+TEST(PresentSinkTest, OnlyTheSdlSinkOffersAWindowsPixels)
+{
+    RecordingPresentSink recorder;
+    EXPECT_EQ(recorder.GetWindowPixels(reinterpret_cast<WindowHandle>(0x10)).data, nullptr);
+    uint8_t pixels[16] = {};
+    Surface tooNarrow(pixels, 4, 1, 8);
+    EXPECT_FALSE(tooNarrow.IsValid()) << "rows shorter than the width";
+    EXPECT_TRUE(tooNarrow.IsBorrowed());
+    Surface fits(pixels, 2, 2, 8);
+    ASSERT_TRUE(fits.IsValid());
+    fits.FillNoBlend({1, 1, 1, 1}, 0xFF010203);
+    EXPECT_EQ(pixels[12], 0x03);
+    EXPECT_EQ(pixels[15], 0xFF);
+}
+
 TEST(PresentSinkTest, ScopedSinkReplacesTheProcessSinkAndIsRestored)
 {
     IPresentSink& real = GetPresentSink();

@@ -201,6 +201,36 @@ TEST_F(IniFileManagerLibraryTest, ChangesWithoutWriteAreNotKept)
     EXPECT_EQ(Close(handle, 0), kIniOk);
 }
 
+// A save that would write the bytes already there leaves the file itself in
+// place; any other content on disk, or none, is replaced.
+TEST_F(IniFileManagerLibraryTest, ASaveOfTheContentAlreadyThereLeavesTheFile)
+{
+    const std::string path = mFolder / "UserSettings.ini";
+    IniFileHandle handle = OpenOrFail(path);
+    ASSERT_EQ(SetInt(handle, "CurrentSkinIndex", 0), kIniOk);
+    ASSERT_EQ(Write(handle), kIniOk);
+    const std::string written = TempFolder::ReadText(path);
+    const auto inode = [&] {
+        struct stat info {};
+        EXPECT_EQ(stat(path.c_str(), &info), 0);
+        return info.st_ino;
+    };
+    const ino_t first = inode();
+
+    ASSERT_EQ(SetInt(handle, "CurrentSkinIndex", 0), kIniOk);
+    EXPECT_EQ(Write(handle), kIniOk);
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(mFolder.EntryCount(), 1u);
+
+    TempFolder::WriteText(path, "CurrentSkinIndex = 4\n");
+    EXPECT_EQ(Write(handle), kIniOk);
+    EXPECT_EQ(TempFolder::ReadText(path), written);
+
+    std::filesystem::remove(path);
+    EXPECT_EQ(Close(handle, 1), kIniOk);
+    EXPECT_EQ(TempFolder::ReadText(path), written);
+}
+
 TEST_F(IniFileManagerLibraryTest, UnreadableFileIsReportedAndLeftAlone)
 {
     const std::string path = mFolder / "UserSettings.ini";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "LColor.h"
@@ -169,16 +170,24 @@ TEST_F(SdlWindowTest, RealClicksKeysAndTextReachTheControls)
 TEST_F(SdlWindowTest, RepaintPresentsOnlyTheDirtyRectangle)
 {
     ASSERT_EQ(PixelAt(50, 50), 0xFF0000u);
-    // A mark outside the dirty rectangle must survive the repaint.
-    SDL_Surface* s = SDL_GetWindowSurface(static_cast<SDL_Window*>(main->GetWindowHandle()));
+    // A mark on the screen outside the dirty rectangle must survive the
+    // repaint. Frames are drawn on the window's surface itself, so only the
+    // screen tells what was presented.
+    auto* window = static_cast<SDL_Window*>(main->GetWindowHandle());
+    SDL_Surface* s = SDL_GetWindowSurface(window);
     SDL_Rect mark{250, 50, 4, 4};
     SDL_FillRect(s, &mark, SDL_MapRGB(s->format, 0, 255, 0));
+    ASSERT_EQ(SDL_UpdateWindowSurfaceRects(window, &mark, 1), 0) << SDL_GetError();
     left->colour = 0xFF0000FFu;
     drawLog.clear();
     main->GetRootWindow()->InvalidateRect(DoubleRect{10, 10, 100, 100});
     RunFor(std::chrono::milliseconds(100));
     EXPECT_EQ(PixelAt(50, 50), 0x0000FFu);
-    EXPECT_EQ(PixelAt(251, 51), 0x00FF00u);
+    TestSupport::X11Driver screen;
+    const std::optional<TestSupport::Picture> shown = screen.Capture(SdlWindowBackend::GetX11WindowId(window));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->At(50, 50), 0x0000FFu);
+    EXPECT_EQ(shown->At(251, 51), 0x00FF00u);
     EXPECT_NE(std::find(drawLog.begin(), drawLog.end(), "left:background"), drawLog.end());
     EXPECT_EQ(std::find(drawLog.begin(), drawLog.end(), "right:background"), drawLog.end())
         << "a control outside the dirty area is not drawn";

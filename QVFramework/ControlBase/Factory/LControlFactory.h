@@ -34,7 +34,7 @@ public:
     // The last top-level control of the current skin with that name; null when none.
     RCPtr<IControlDescriptor> FindControlDescriptor(const String& name) override;
     // Builds that top-level control, shown, as the top control of root; null when the name is unknown.
-    RCPtr<LControl> CreateControlByName(const String& name, const RCPtr<IRootWindow>& root);
+    RCPtr<LControl> CreateControlByName(const String& name, const RCPtr<IRootWindow>& root) override;
     // Re-applies the descriptor named like the control; E_FAIL without either.
     [[nodiscard]] QVResult ApplyControlDescriptor(LControl* control);
     // A copy under a new name with another layout; children, skin and parameters shared.

@@ -3,6 +3,7 @@
 // of the control factory. Loads only add; nothing is removed.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "LControlDescriptor.h"
@@ -10,7 +11,8 @@
 namespace QV {
 
 struct SkinStore {
-    using TableMap = std::map<String, LStringTable::Map>;
+    // Each table's pairs are shared with the tables handed out from them.
+    using TableMap = std::map<String, std::shared_ptr<LStringTable::Map>>;
 
     String applicationName;
     // Put in front of every image and mask file of a part.

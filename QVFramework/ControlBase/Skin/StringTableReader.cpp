@@ -11,7 +11,11 @@ void StringTableReader::StartElement(const String& name, const XmlAttributes& a,
     if (name == u"Application") {
         mStore.applicationName = a.Get(u"Name").value_or(String());
     } else if (name == u"StringTable") {
-        mCurrentTable = &mStore.stringTables[a.Get(u"ID").value_or(String())];
+        std::shared_ptr<LStringTable::Map>& table = mStore.stringTables[a.Get(u"ID").value_or(String())];
+        // Tables handed out keep the pairs they were made with.
+        if (!table || table.use_count() > 1)
+            table = std::make_shared<LStringTable::Map>(table ? *table : LStringTable::Map());
+        mCurrentTable = table.get();
     } else if (name == u"String") {
         if (auto id = a.Get(u"ID")) mCurrentStringId = *id;
     } else if (name == u"Locale") {

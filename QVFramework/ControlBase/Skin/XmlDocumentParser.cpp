@@ -6,7 +6,9 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace QV {
 namespace {
@@ -18,10 +20,33 @@ String FromUtf8(const char* text, int32_t length)
     return out;
 }
 
+// A document's names and values repeat: a few hundred different ones in
+// thousands of elements. Each short one is converted once and then shared.
+class TextCache {
+public:
+    String Get(std::string_view utf8)
+    {
+        if (utf8.size() > kLongestShared) return FromUtf8(utf8.data(), static_cast<int32_t>(utf8.size()));
+        if (const auto it = mTexts.find(utf8); it != mTexts.end()) return it->second;
+        String text = FromUtf8(utf8.data(), static_cast<int32_t>(utf8.size()));
+        mTexts.emplace(std::string(utf8), text);
+        return text;
+    }
+
+private:
+    static constexpr size_t kLongestShared = 64;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, String, Hash, std::equal_to<>> mTexts;
+};
+
 struct ParseContext {
     XML_Parser parser;
     IXmlHandler& handler;
     std::optional<XmlParseError> failure;
+    TextCache texts;
 
     // Runs one handler call; an exception stops the parser instead of unwinding.
     template <class F>
@@ -53,22 +78,25 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     auto* context = static_cast<ParseContext*>(data);
     context->Guarded(name, [&] {
         XmlAttributes map;
-        for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) map.Set(std::string_view(a[0]), FromUtf8(a[1], -1));
+        for (const XML_Char** a = attributes; a[0] && a[1]; a += 2)
+            map.Set(std::string_view(a[0]), context->texts.Get(a[1]));
         const auto line = static_cast<int32_t>(XML_GetCurrentLineNumber(context->parser));
-        context->handler.StartElement(FromUtf8(name, -1), map, line);
+        context->handler.StartElement(context->texts.Get(name), map, line);
     });
 }
 
 void XMLCALL OnEnd(void* data, const XML_Char* name)
 {
     auto* context = static_cast<ParseContext*>(data);
-    context->Guarded(name, [&] { context->handler.EndElement(FromUtf8(name, -1)); });
+    context->Guarded(name, [&] { context->handler.EndElement(context->texts.Get(name)); });
 }
 
 void XMLCALL OnText(void* data, const XML_Char* text, int length)
 {
     auto* context = static_cast<ParseContext*>(data);
-    context->Guarded(nullptr, [&] { context->handler.CharacterData(FromUtf8(text, length)); });
+    context->Guarded(nullptr, [&] {
+        context->handler.CharacterData(context->texts.Get(std::string_view(text, static_cast<size_t>(length))));
+    });
 }
 
 struct ParserDeleter {
@@ -88,7 +116,7 @@ QVResult ParseXmlDocument(const void* bytes, size_t length, IXmlHandler& handler
         error = XmlParseError{String(u"out of memory"), 0, String()};
         return E_FAIL;
     }
-    ParseContext context{parser.get(), handler, std::nullopt};
+    ParseContext context{parser.get(), handler, std::nullopt, {}};
     XML_SetUserData(parser.get(), &context);
     XML_SetElementHandler(parser.get(), OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser.get(), OnText);

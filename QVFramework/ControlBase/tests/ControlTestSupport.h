@@ -429,6 +429,13 @@ public:
         }
         return nullptr;
     }
+    RCPtr<LControl> CreateControlByName(const String& name, const RCPtr<IRootWindow>& root) override
+    {
+        RCPtr<IControlDescriptor> d = FindControlDescriptor(name);
+        RCPtr<LControl> c = d ? CreateControl(d, nullptr) : nullptr;
+        if (c && root) (void)c->AttachToRootWindow(root);
+        return c;
+    }
     bool TakePendingAttachment() override { return std::exchange(attachmentPending, false); }
 
     std::vector<std::pair<String, RCPtr<IControlStringTable>>> tables;

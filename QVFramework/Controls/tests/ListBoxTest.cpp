@@ -18,10 +18,11 @@ protected:
     ListBoxFixture() : mRowScope(rowApp), mMeasure(RCPtr<LMeasurementRenderer>(measure.Get())) { MakeTop(); }
 
     RCPtr<LListBox> MakeList(std::vector<std::pair<String, String>> items, double height = 60, bool withBar = false,
-                             uint32_t looks = 3)
+                             uint32_t looks = 3, bool visible = true)
     {
         RCPtr<LListBox> list(new LListBox(top.Get(), u"list"));
         RCPtr<FakeDescriptor> d(new FakeDescriptor(u"list"));
+        d->layout.isVisible = visible;
         d->lookCount = looks;
         d->attributes = std::move(items);
         d->layout.size[0].offset = 100;
@@ -371,6 +372,29 @@ TEST_F(ListBoxFixture, SetItemStoresTheWholeRecordQuietly)
     EXPECT_EQ(list->SetItem(4, u"x", 1.0, false, false), E_INVALIDARG);
     EXPECT_EQ(list->SetItem(-1, u"x", 1.0, false, false), E_INVALIDARG);
     EXPECT_EQ(list->GetItemCount(), 4);
+}
+
+// A hidden list (a closed drop-down) makes its rows when shown; what was
+// chosen, marked or scrolled to meanwhile shows in them.
+TEST_F(ListBoxFixture, AHiddenListMakesItsRowsWhenShown)
+{
+    RCPtr<LListBox> hidden = MakeList({}, 60, false, 3, false);
+    EXPECT_EQ(hidden->GetRowCount(), 0u);
+    ASSERT_EQ(hidden->AppendItemsWithText({u"a", u"b", u"c", u"d", u"e"}), S_OK);
+    hidden->SelectItem(4, -1, true);
+    EXPECT_EQ(hidden->SetItemMarked(3, true), 1);
+    EXPECT_EQ(hidden->GetRowCount(), 0u);
+    EXPECT_EQ(hidden->GetItemRect(4), DoubleRect{}) << "no row shows it yet";
+
+    hidden->SetVisible(true);
+    ASSERT_EQ(hidden->GetRowCount(), 3u);
+    EXPECT_EQ(RowTexts(*hidden), (std::vector<std::string>{"c", "d", "e"}));
+    EXPECT_EQ(hidden->GetRow(2)->GetValue(), 1.0) << "the selected item's row shows it";
+    EXPECT_EQ(hidden->GetRow(1)->GetFirstVisiblePartIndex(), 3) << "the marked item's look";
+    EXPECT_EQ(hidden->GetItemRect(4), hidden->GetRow(2)->GetFrame());
+    hidden->SetVisible(false);
+    hidden->SetVisible(true);
+    EXPECT_EQ(hidden->GetRowCount(), 3u) << "shown again, it keeps its rows";
 }
 
 TEST_F(ListBoxFixture, ItemFlagsRectsAndRowLooksTable)

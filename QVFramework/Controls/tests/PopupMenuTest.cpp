@@ -175,6 +175,8 @@ protected:
 
 TEST_F(PopupRowsTest, OneRowPerEntryWithItsHotKeyTickAndState)
 {
+    EXPECT_LT(rows->GetRowCount(), 4u) << "a menu not open makes no rows for its entries";
+    rows->Popup();
     ASSERT_EQ(rows->GetRowCount(), 4u);
     EXPECT_DOUBLE_EQ(rows->GetFrame().height, 80.0) << "as tall as its four entries";
     struct Expect {
@@ -199,6 +201,7 @@ TEST_F(PopupRowsTest, OneRowPerEntryWithItsHotKeyTickAndState)
         EXPECT_EQ(row->IsEnabledInTree(false), expected[r].enabled);
         EXPECT_EQ(row->GetCheckBox()->GetLayout().isVisible, expected[r].tick) << "a tick only when checked";
     }
+    rows->SetVisible(false);
 }
 
 TEST_F(PopupRowsTest, HotKeyTextFromTheControlsThenTheWindowThenTheApplication)

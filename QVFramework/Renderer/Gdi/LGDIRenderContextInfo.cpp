@@ -25,6 +25,13 @@ void LGDIRenderContextInfo::BeginFrame()
         return;
     }
     const bool sameSize = mDrawingSurface->GetSize() == size;
+    if (sameSize && mDrawingSurface->WindowPixelsChanged()) {
+        // The image starts anew on the window's pixels: the frame draws and shows all of it.
+        mDrawingSurface->SetSize(size);
+        GetDirtyRegion().Clear();
+        GetDirtyRegion().AddRect(RegionRect{viewport.x, viewport.y, viewport.Right(), viewport.Bottom()});
+        return;
+    }
     if (sameSize) {
         std::vector<LongRect> rects;
         GetDirtyRegion().GetRects(rects);
@@ -48,7 +55,8 @@ const RCPtr<LGDIRendererOffscreenSurface>& LGDIRenderContextInfo::GetDrawingSurf
     // making and its first frame, and an image of its size is start-up time.
     if (!mDrawingSurface) {
         const LongRect& viewport = GetViewport();
-        mDrawingSurface = new LGDIRendererOffscreenSurface({viewport.width, viewport.height}, GetWindow());
+        mDrawingSurface =
+            new LGDIRendererOffscreenSurface({viewport.width, viewport.height}, GetWindow(), !IsOffscreen());
     }
     return mDrawingSurface;
 }

@@ -15,17 +15,44 @@ void LGDIRendererOffscreenSurface::SetSize(const LongSize& size)
     // The same size again: only what was drawn is emptied, in place; a fresh
     // block of a window's size on every whole repaint cost more than the
     // drawing.
-    if (mBitmap && mBitmap->IsValid() && LongSize{mBitmap->GetWidth(), mBitmap->GetHeight()} == size) {
+    if (mBitmap && mBitmap->IsValid() && LongSize{mBitmap->GetWidth(), mBitmap->GetHeight()} == size &&
+        !WindowPixelsChanged()) {
         EmptyPendingBut({});
         Empty(mPainted.TakeAll());
         mGraphics = std::make_unique<Platform::Gdip::Graphics>(*mBitmap);
         return;
     }
     mBitmap.reset();
-    mEmptyPending = false;
-    mBitmap = std::make_unique<Platform::Gdip::Surface>(std::max(size.width, 1), std::max(size.height, 1));
+    mBitmap = MakeImage(size);
+    // A window's pixels hold whatever was there: they are emptied before the
+    // first drawing, less what it covers (a window's opaque background, all).
+    mEmptyPending = mBitmap->IsBorrowed();
     mGraphics = std::make_unique<Platform::Gdip::Graphics>(*mBitmap);
     mPainted.Reset(mBitmap->GetWidth(), mBitmap->GetHeight());
+}
+
+std::unique_ptr<Platform::Gdip::Surface> LGDIRendererOffscreenSurface::MakeImage(const LongSize& size) const
+{
+    const int32_t width = std::max(size.width, 1), height = std::max(size.height, 1);
+    if (mOnWindow) {
+        const Platform::Gdip::WindowPixels pixels = Platform::Gdip::GetPresentSink().GetWindowPixels(mWindow);
+        if (pixels.data && pixels.width == width && pixels.height == height) {
+            auto image = std::make_unique<Platform::Gdip::Surface>(pixels.data, width, height, pixels.stride);
+            if (image->IsValid()) return image;
+        }
+    }
+    // The window's size and its pixels' may differ for a moment (a size
+    // change not yet told): the frame is then drawn apart and copied.
+    return std::make_unique<Platform::Gdip::Surface>(width, height);
+}
+
+bool LGDIRendererOffscreenSurface::WindowPixelsChanged() const
+{
+    if (!mOnWindow || !mBitmap) return false;
+    const Platform::Gdip::WindowPixels pixels = Platform::Gdip::GetPresentSink().GetWindowPixels(mWindow);
+    const bool offered = pixels.data && pixels.width == mBitmap->GetWidth() && pixels.height == mBitmap->GetHeight();
+    if (!mBitmap->IsBorrowed()) return offered;
+    return !offered || pixels.data != mBitmap->GetData();
 }
 
 LongSize LGDIRendererOffscreenSurface::GetSize() const

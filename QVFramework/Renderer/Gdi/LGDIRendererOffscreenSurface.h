@@ -11,6 +11,7 @@
 #include "LRenderContextInfo.h"
 #include "PaintedTiles.h"
 #include "PointT.h"
+#include "PresentSink.h"
 #include "RectT.h"
 #include "RefCountedObject.h"
 #include "SizeT.h"
@@ -21,15 +22,26 @@ namespace QV {
 class LGDIRendererOffscreenSurface : public virtual LRefCountedObject {
     QV_TYPE_NAME("class QV::LGDIRendererOffscreenSurface")
 public:
-    LGDIRendererOffscreenSurface(const LongSize& size, WindowHandle window) : mWindow(window) { SetSize(size); }
+    // A window's drawing surface (onWindow) draws on the window's own pixels
+    // where the present sink offers them at its size, instead of a copy.
+    LGDIRendererOffscreenSurface(const LongSize& size, WindowHandle window, bool onWindow = false)
+        : mWindow(window), mOnWindow(onWindow)
+    {
+        SetSize(size);
+    }
     ~LGDIRendererOffscreenSurface() override;
 
     // Makes image and graphics anew (empty); sizes below 1 are taken as 1.
-    // The same size again keeps the image and empties what was drawn on it.
+    // The same size again keeps the image and empties what was drawn on it,
+    // unless the window's pixels changed.
     void SetSize(const LongSize& size);
     LongSize GetSize() const;
     // Empties the whole image.
     void Clear();
+    // Whether the window's pixels are no longer the ones drawn on (the
+    // window changed size and its pixels were made anew), or are offered now
+    // where they were not: SetSize then takes them up, and the image starts empty.
+    bool WindowPixelsChanged() const;
 
     // Starts a repaint of the whole image: fresh graphics, and the image to
     // be emptied as drawing reaches it, the rest at FinishRepaint.
@@ -59,7 +71,11 @@ private:
     // Empties the whole image, less covered, if BeginRepaint left that to do.
     void EmptyPendingBut(const LongRect& covered);
 
+    // The image on the window's pixels when they are offered at this size.
+    std::unique_ptr<Platform::Gdip::Surface> MakeImage(const LongSize& size) const;
+
     WindowHandle mWindow;
+    bool mOnWindow = false;
     std::unique_ptr<Platform::Gdip::Surface> mBitmap;
     // Declared after the image: graphics go first.
     std::unique_ptr<Platform::Gdip::Graphics> mGraphics;

@@ -239,6 +239,48 @@ TEST_F(GdiRepaintTest, AFrameAfterAFullOneSeesAnEmptyImageWhereItsFirstDrawingDo
     }
 }
 
+// A window that offers its own pixels is drawn on in place, whatever they held
+// before; when it makes them anew (a resize and back), the next frame draws
+// and shows the whole window on the new ones.
+TEST_F(GdiRepaintTest, FramesAreDrawnOnTheWindowsOwnPixelsWhereItOffersThem)
+{
+    class OwnPixelsSink final : public Platform::Gdip::IPresentSink {
+    public:
+        void Present(WindowHandle, const Platform::Gdip::Surface& image,
+                     std::span<const Platform::Gdip::RectI> rects) override
+        {
+            shown.assign(rects.begin(), rects.end());
+            inPlace = image.IsBorrowed();
+        }
+        Platform::Gdip::WindowPixels GetWindowPixels(WindowHandle) override
+        {
+            return {pixels->data(), kWidth, kHeight, kWidth * 4};
+        }
+        std::vector<uint8_t>* pixels = nullptr;
+        std::vector<Platform::Gdip::RectI> shown;
+        bool inPlace = false;
+    };
+    const Scene scene = DrawSparseScene;
+    Window fresh = MakeWindow();
+    fresh.Frame(*renderer, scene, kWhole);
+
+    std::vector<uint8_t> first(size_t{kWidth} * kHeight * 4, 0xA5), second(first.size(), 0x5A);
+    OwnPixelsSink own;
+    own.pixels = &first;
+    Platform::Gdip::ScopedPresentSink scope(own);
+    Window window = MakeWindow();
+    window.Frame(*renderer, scene, kWhole);
+    EXPECT_EQ(window.Image().GetData(), first.data());
+    EXPECT_TRUE(own.inPlace);
+    EXPECT_EQ(Differing(window.Image(), fresh.Image()), 0) << "what the pixels held is emptied";
+
+    own.pixels = &second;
+    window.Frame(*renderer, scene, {10, 10, 5, 5});
+    EXPECT_EQ(window.Image().GetData(), second.data());
+    EXPECT_EQ(own.shown, (std::vector<Platform::Gdip::RectI>{{0, 0, kWidth, kHeight}}));
+    EXPECT_EQ(Differing(window.Image(), fresh.Image()), 0) << "the new pixels hold the whole frame";
+}
+
 TEST_F(GdiRepaintTest, AnOffscreenImageCopiedDuringItsWholeRepaintIsAlreadyEmpty)
 {
     RCPtr<LRenderContextInfo> offscreen;

@@ -131,9 +131,9 @@ QVResult LRootWindow::SetMainControlByName(const String& name)
     IControlApplication* app = GetControlApplication();
     IControlFactory* factory = app ? app->GetControlFactory() : nullptr;
     if (!factory) return E_FAIL;
-    RCPtr<IControlDescriptor> descriptor = factory->FindControlDescriptor(name);
-    if (!descriptor) return E_FAIL;
-    RCPtr<LControl> control = factory->CreateControl(descriptor, nullptr);
+    // Built for this window, so it is laid out once, at its window's size,
+    // instead of against the work area while its children are made.
+    RCPtr<LControl> control = factory->CreateControlByName(name, RCPtr<IRootWindow>(this));
     if (!control) return E_FAIL;
     return SetMainControl(control);
 }
@@ -182,6 +182,7 @@ void LRootWindow::InvalidateRect(const DoubleRect& rect)
     {
         Mutex::Lock lock(mRegionLock);
         mDirtyRegion.AddRect(RegionRect{pixels.x, pixels.y, pixels.Right(), pixels.Bottom()});
+        ++mInvalidations;
     }
     if (IWindowOSServices* services = mServices) services->InvalidateRect(pixels);
 }
@@ -207,6 +208,19 @@ void LRootWindow::TakeDirtyRegion(RectRegion& out)
     out.Clear();
     out.AppendRegion(mDirtyRegion);
     mDirtyRegion.Clear();
+    mTakenAt = mInvalidations;
+}
+
+void LRootWindow::NoteWholePaint()
+{
+    Mutex::Lock lock(mRegionLock);
+    mPaintedWholeAt = mTakenAt;
+}
+
+bool LRootWindow::IsPaintedWhole()
+{
+    Mutex::Lock lock(mRegionLock);
+    return mPaintedWholeAt == mInvalidations;
 }
 
 void LRootWindow::Paint(const RectRegion& region)

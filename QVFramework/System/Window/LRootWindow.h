@@ -50,6 +50,10 @@ public:
     void InvalidateRect(const DoubleRect& rect);
     void InvalidateAll();
     void TakeDirtyRegion(RectRegion& out);
+    // Called once a paint of the region last taken covered the whole window.
+    void NoteWholePaint();
+    // Whether the window shows a whole paint that nothing was invalidated since.
+    bool IsPaintedWhole();
     void SetRepaintAllPending() { mRepaintAll = true; }
     void Paint(const RectRegion& region);
     bool ConstrainSize(int32_t& width, int32_t& height);
@@ -128,6 +132,11 @@ private:
     RectRegion mDirtyRegion;
     Mutex mRegionLock;
     bool mRepaintAll = false;
+    // Invalidations so far; their count when the dirty region was last taken,
+    // and when the last whole paint took it (none yet: never equal).
+    uint64_t mInvalidations = 0;
+    uint64_t mTakenAt = 0;
+    uint64_t mPaintedWholeAt = UINT64_MAX;
     uint32_t mDoubleClickBits = 0;
     RCPtr<LNotificationQueue> mQueue;
     RCPtr<LGlobalHotKeyManager> mHotKeys;

@@ -168,9 +168,20 @@ QVResult OSWindow::UpdateNow()
     // A hidden window is painted once it is shown: a whole frame nobody sees
     // was a large part of the start-up.
     if (!mBackend->IsVisible()) return S_OK;
+    const LongRect client = mBackend->GetClientRect();
+    // A size the window has taken (grown to its main control's minimum, say)
+    // whose message has not come yet: the frame is made at it, not at the old one.
+    if (mContext && !client.IsEmpty() &&
+        (mContext->GetViewport().width != client.width || mContext->GetViewport().height != client.height)) {
+        WindowMessage size;
+        size.kind = WindowMessage::Kind::kSize;
+        size.width = client.width;
+        size.height = client.height;
+        HandleMessage(size);
+    }
     WindowMessage paint;
     paint.kind = WindowMessage::Kind::kPaint;
-    paint.updateRect = mBackend->GetClientRect();
+    paint.updateRect = client;
     HandleMessage(paint);
     return S_OK;
 }

@@ -109,6 +109,7 @@ void OSWindow::OnPaint(const WindowMessage& message)
         mRoot->Paint(local);
     }
     (void)renderer->RenderFinish(context);  // a mismatch raises; otherwise it succeeds
+    if (whole) mRoot->NoteWholePaint();
     local.Clear();
 }
 

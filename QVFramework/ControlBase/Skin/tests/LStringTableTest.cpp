@@ -52,4 +52,23 @@ TEST(LStringTableTest, CopiesAreIndependent)
     EXPECT_EQ(Narrow(text), "1");
 }
 
+// The factory hands each control a table over the store's pairs: a write to
+// one changes neither the store's pairs nor another control's table.
+TEST(LStringTableTest, TablesOverSharedPairsKeepTheirWritesToThemselves)
+{
+    auto pairs = std::make_shared<LStringTable::Map>(LStringTable::Map{{String(u"A"), String(u"1")}});
+    RCPtr<LStringTable> first(new LStringTable(pairs));
+    RCPtr<LStringTable> second(new LStringTable(pairs));
+    EXPECT_EQ(first->SetString(String(u"A"), String(u"2")), 1);
+    EXPECT_EQ(second->SetString(String(u"B"), String(u"3")), S_OK);
+    String text;
+    EXPECT_TRUE(first->GetString(String(u"A"), text));
+    EXPECT_EQ(Narrow(text), "2");
+    EXPECT_FALSE(first->GetString(String(u"B"), text));
+    EXPECT_TRUE(second->GetString(String(u"A"), text));
+    EXPECT_EQ(Narrow(text), "1");
+    EXPECT_EQ(pairs->size(), 1u);
+    EXPECT_EQ(Narrow(pairs->at(String(u"A"))), "1");
+}
+
 }  // namespace

@@ -82,4 +82,23 @@ TEST(StringTableReaderTest, TablesOfControlsAreKeyedByTheirParentClass)
     EXPECT_EQ(Lookup(loaded.store, u"ZiroruVovizu|toolTip", u"T"), "tip");
 }
 
+// A table handed out keeps its texts when its document is read again.
+TEST(StringTableReaderTest, ATableHandedOutKeepsItsTextsWhenReadAgain)
+{
+    SkinTest::Loaded loaded;
+    loaded.store.languageId = 9;
+    const char* first = R"(<StringTables><StringTable ID="T"><String ID="A"><Locale LCID="9">old</Locale></String>
+        </StringTable></StringTables>)";
+    ASSERT_EQ(loaded.ParseStrings(first), S_OK);
+    RCPtr<LStringTable> handedOut = loaded.store.FindStringTable(String(u"T"));
+    ASSERT_TRUE(handedOut);
+    ASSERT_EQ(loaded.ParseStrings(R"(<StringTables><StringTable ID="T"><String ID="A"><Locale LCID="9">new</Locale>
+        </String></StringTable></StringTables>)"),
+              S_OK);
+    String text;
+    ASSERT_TRUE(handedOut->GetString(String(u"A"), text));
+    EXPECT_EQ(Narrow(text), "old");
+    EXPECT_EQ(Lookup(loaded.store, u"T", u"A"), "oldnew") << "a second reading adds to the store's table";
+}
+
 }  // namespace

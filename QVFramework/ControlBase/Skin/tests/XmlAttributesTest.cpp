@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "SkinTestSupport.h"
 #include "XmlAttributes.h"
+#include "XmlDocumentParser.h"
 
 namespace {
 
@@ -60,6 +64,38 @@ TEST(XmlAttributesTest, LookupIsExactAndBooleansAreTrueOnlyForTrue)
     EXPECT_EQ(a.GetInt(u"\u20AC"), 2);
     EXPECT_FALSE(a.Has(u"Gr\u00F6"));
     EXPECT_FALSE(a.Has(u"Gr"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace QV;
+
+// Repeated names and values are converted once and shared between elements:
+// each element still gets exactly what it was written with, a long value whole.
+TEST(XmlDocumentParserTest, RepeatedNamesAndValuesReachEveryElementAsWritten)
+{
+    struct Recorder : IXmlHandler {
+        void StartElement(const String& name, const XmlAttributes& a, int32_t) override
+        {
+            names.push_back(name.ToUtf8());
+            values.push_back(a.Get(u"v").value_or(String(u"-")).ToUtf8());
+        }
+        void EndElement(const String& name) override { ends.push_back(name.ToUtf8()); }
+        void CharacterData(const String& text) override { texts.push_back(text.ToUtf8()); }
+        std::vector<std::string> names, values, ends, texts;
+    } recorder;
+    const std::string longValue(200, 'x');
+    const std::string document = "<r><a v=\"0\"/><b v=\"0\">\xC3\xA9</b><a v=\"0x0009\"/><a v=\"" + longValue +
+                                 "\"/><a v=\"" + longValue + "y\"/><b v=\"\"/><a/></r>";
+    XmlParseError error;
+    ASSERT_EQ(ParseXmlDocument(document.data(), document.size(), recorder, error), S_OK);
+    EXPECT_EQ(recorder.names, (std::vector<std::string>{"r", "a", "b", "a", "a", "a", "b", "a"}));
+    EXPECT_EQ(recorder.values,
+              (std::vector<std::string>{"-", "0", "0", "0x0009", longValue, longValue + "y", "", "-"}));
+    EXPECT_EQ(recorder.ends, (std::vector<std::string>{"a", "b", "a", "a", "a", "b", "a", "r"}));
+    EXPECT_EQ(recorder.texts, (std::vector<std::string>{"\xC3\xA9"}));
 }
 
 }  // namespace

@@ -98,6 +98,30 @@ TEST_F(OSWindowCoreTest, PaintTakesTheWholeTargetPathOrOnlyTheDirtyArea)
     }
 }
 
+// The run skips its repaint of a window that shows a whole paint nothing has
+// been invalidated since.
+TEST_F(OSWindowCoreTest, AWholePaintCountsUntilTheNextInvalidation)
+{
+    const auto paint = [&](LongRect update) {
+        WindowMessage message = Message(Kind::kPaint);
+        message.updateRect = update;
+        window.HandleMessage(message);
+    };
+    root.InvalidateRect(DoubleRect{10, 10, 5, 5});
+    EXPECT_FALSE(root.IsPaintedWhole());
+    paint({0, 0, 400, 300});
+    EXPECT_TRUE(root.IsPaintedWhole());
+    root.InvalidateRect(DoubleRect{300, 200, 20, 20});
+    EXPECT_FALSE(root.IsPaintedWhole());
+    paint({});
+    EXPECT_FALSE(root.IsPaintedWhole()) << "only the dirty corner was painted";
+    root.InvalidateRect(DoubleRect{0, 0, 400, 300});
+    paint({});
+    EXPECT_TRUE(root.IsPaintedWhole());
+    root.InvalidateRect(DoubleRect{500, 500, 20, 20});
+    EXPECT_TRUE(root.IsPaintedWhole()) << "outside the window nothing changes";
+}
+
 TEST_F(OSWindowCoreTest, UpdateNowPaintsAHiddenWindowOnlyOnceItIsShown)
 {
     window.Show(0);
