@@ -9,11 +9,13 @@ namespace QV {
 namespace {
 
 // From this many nodes on an add looks its neighbours up in the index.
-constexpr int32_t kIndexFrom = 48;
+constexpr int32_t kIndexFrom = 32;
 
+// Without short cuts: one branch on the answer, not up to four on the sides,
+// whose outcomes over a list follow no pattern.
 bool Overlaps(const RegionRect& a, const RegionRect& b)
 {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return (a.left < b.right) & (b.left < a.right) & (a.top < b.bottom) & (b.top < a.bottom);
 }
 
 // Cuts the node's rect down to its overlap with `rect` and writes what is
@@ -37,13 +39,6 @@ int CutPieces(RegionRect& n, const RegionRect& rect, RegionRect* pieces)
     count += rect.right < n.right;
     n.right = std::min(n.right, rect.right);
     return count;
-}
-
-// How many pieces CutPieces leaves of a node overlapping `rect`.
-int32_t PieceCount(const RegionRect& n, const RegionRect& rect)
-{
-    return int32_t(n.top < rect.top) + int32_t(rect.bottom < n.bottom) + int32_t(n.left < rect.left) +
-           int32_t(rect.right < n.right);
 }
 
 int32_t SaturatingAdd(int32_t a, int32_t b)
@@ -211,54 +206,40 @@ RectRegionNode* RectRegion::Subtract(const RegionRect& rect, RectRegion* collect
         return wantNode ? RectRegionNodePool::Allocate() : nullptr;
     }
 
-    // The nodes found, in list order, are cut as the walk cuts them, their
-    // pieces put in front in the walk's order. Which node holds which piece
-    // is not seen: a found node not collected holds its own last piece, or
-    // a piece of a later one, so the pool is asked once for the nodes still
-    // wanted and takes back once those left over.
+    // The nodes found, in list order, leave the list and are cut as the walk
+    // cuts them; their pieces then go in front in the walk's order. Which
+    // node holds which piece is not seen, so the found nodes hold pieces
+    // when they are not collected, and the pool is asked once for the rest
+    // or takes back once what is left over.
     const std::span<RectRegionNode* const> found = index->Found();
-    int32_t wanted = 0, spare = 0;
-    for (const RectRegionNode* node : found) {
-        const int32_t pieces = PieceCount(node->rect, rect);
-        if (collect != nullptr) {
-            wanted += pieces;
-            continue;
-        }
-        // Without a branch on the count, which follows no pattern.
-        const int32_t more = std::max(pieces - 1, 0);
-        spare += pieces == 0;
-        const int32_t fromSpare = std::min(spare, more);
-        spare -= fromSpare;
-        wanted += more - fromSpare;
-    }
-    if (wantNode && spare == 0) ++wanted;
-    RectRegionNode* fresh = RectRegionNodePool::AllocateList(wanted);
-    RectRegionNode* leftOver = nullptr;
-    const auto take = [&] {
-        return leftOver != nullptr ? std::exchange(leftOver, leftOver->next) : std::exchange(fresh, fresh->next);
-    };
-    const auto push = [&](const RegionRect& piece, int32_t group) {
-        RectRegionNode* node = take();
-        node->rect = piece;
-        LinkFront(node, group);
-    };
+    const std::span<RectRegionIndex::Cut> cuts = index->Cuts();
+    size_t count = 0;
     for (RectRegionNode* node : found) {
         Unlink(node);
         RegionRect pieces[4];
-        const int count = CutPieces(node->rect, rect, pieces);
-        const int32_t group = node->group;
-        if (collect != nullptr) {
-            for (int i = 0; i < count; ++i) push(pieces[i], group);
-            collect->LinkFront(node);
-        } else if (count == 0) {
-            node->next = std::exchange(leftOver, node);
-        } else {
-            for (int i = 0; i + 1 < count; ++i) push(pieces[i], group);
-            node->rect = pieces[count - 1];
-            LinkFront(node, group);
-        }
+        const int n = CutPieces(node->rect, rect, pieces);
+        for (int i = 0; i < 4; ++i) cuts[count + size_t(i)] = {pieces[i], node->group};
+        count += size_t(n);
+    }
+    const size_t reusable = collect != nullptr ? 0 : found.size();
+    const size_t wanted = count + (wantNode ? 1 : 0);
+    RectRegionNode* fresh = RectRegionNodePool::AllocateList(int32_t(wanted > reusable ? wanted - reusable : 0));
+    size_t next = 0;
+    const auto take = [&] { return next < reusable ? found[next++] : std::exchange(fresh, fresh->next); };
+    for (size_t i = 0; i < count; ++i) {
+        RectRegionNode* node = take();
+        node->rect = cuts[i].rect;
+        LinkFront(node, cuts[i].group);
     }
     RectRegionNode* result = wantNode ? take() : nullptr;
+    if (collect != nullptr) {
+        for (RectRegionNode* node : found) collect->LinkFront(node);
+    }
+    RectRegionNode* leftOver = nullptr;
+    while (next < reusable) {
+        RectRegionNode* node = found[next++];
+        node->next = std::exchange(leftOver, node);
+    }
     RectRegionNodePool::ReleaseList(leftOver);
     index->FinishCuts();
     return result;
@@ -310,8 +291,10 @@ void RectRegion::Offset(int32_t dx, int32_t dy)
 void RectRegion::Normalize()
 {
     if (mHead == nullptr || mHead->next == nullptr) return;
-    // The index goes first: its memory, pages already in place, takes the rects.
-    DropIndex();
+    // The index goes first, storage and all: its memory, pages already in
+    // place, takes the bands, which the heap would otherwise grow for and
+    // hand back to the system each time.
+    mIndex.reset();
     std::vector<RegionRect> rects;
     rects.reserve(size_t(mCount));
     rects.assign(begin(), end());

@@ -47,10 +47,11 @@ void ClearStorage(std::vector<T>& v, bool keep)
 
 size_t RectRegionIndex::StorageBytes() const
 {
-    size_t bytes = (mBlocks.capacity() + mApart.capacity()) * sizeof(Block) + mGroups.capacity() * sizeof(Group) +
+    size_t bytes = (mBlocks.capacity() + mApart.capacity()) * sizeof(Block) + mGroups.capacity() * sizeof(Group) + mPieces.capacity() * sizeof(Pieces) +
+                   mSizes.capacity() * sizeof(int64_t) +
                    mTouched.capacity() * sizeof(Touch) + mFound.capacity() * sizeof(RectRegionNode*) +
                    (mCandidates.capacity() + mFoundStamps.capacity() + mFreeLists.capacity()) * sizeof(int32_t) +
-                   mSorted.capacity() * sizeof(mSorted[0]);
+                   mSorted.capacity() * sizeof(mSorted[0]) + mCuts.capacity() * sizeof(Cut);
     for (const Level& level : mLevels) bytes += level.cells.capacity() * sizeof(Cell);
     return bytes;
 }
@@ -64,14 +65,19 @@ void RectRegionIndex::Reset()
         level.width = 0;
         level.groups = 0;
     }
+    mLevelsUsed = 0;
+    ClearStorage(mSizes, keep);
     ClearStorage(mBlocks, keep);
     ClearStorage(mApart, keep);
     mApartCount = 0;
     ClearStorage(mGroups, keep);
+    ClearStorage(mPieces, keep);
+    mFreePieces = -1;
     ClearStorage(mCandidates, keep);
     ClearStorage(mTouched, keep);
     ClearStorage(mFound, keep);
     ClearStorage(mFoundStamps, keep);
+    ClearStorage(mCuts, keep);
     ClearStorage(mSorted, keep);
     mFreeLists.assign(32, -1);
     mTouchedCount = mFoundCount = 0;
@@ -118,6 +124,7 @@ void RectRegionIndex::Fit()
         level.width = 0;
         level.groups = 0;
     }
+    mLevelsUsed = 0;
     mBlocks.clear();
     mFreeLists.assign(32, -1);
     mApart.clear();
@@ -136,16 +143,16 @@ void RectRegionIndex::ChooseCells()
 {
     // The first level's cells four times as large as the median group: a
     // query then reads a few cells, their lists four groups at a time.
-    std::vector<int64_t> widths, heights;
-    widths.reserve(size_t(mLive));
-    heights.reserve(size_t(mLive));
+    mSizes.clear();
     for (const Group& g : mGroups) {
-        if (g.count < 0) continue;
-        widths.push_back(int64_t(g.area.right) - g.area.left);
-        heights.push_back(int64_t(g.area.bottom) - g.area.top);
+        if (g.count >= 0) mSizes.push_back(int64_t(g.area.right) - g.area.left);
     }
-    const int shiftX = widths.empty() ? kMinShift : ShiftFor(4 * Median(widths));
-    const int shiftY = heights.empty() ? kMinShift : ShiftFor(4 * Median(heights));
+    const int shiftX = mSizes.empty() ? kMinShift : ShiftFor(4 * Median(mSizes));
+    mSizes.clear();
+    for (const Group& g : mGroups) {
+        if (g.count >= 0) mSizes.push_back(int64_t(g.area.bottom) - g.area.top);
+    }
+    const int shiftY = mSizes.empty() ? kMinShift : ShiftFor(4 * Median(mSizes));
     for (int k = 0; k < kLevels; ++k) {
         mLevels[size_t(k)].shiftX = shiftX + k;
         mLevels[size_t(k)].shiftY = shiftY + k;
@@ -194,6 +201,7 @@ bool RectRegionIndex::Grow(Level& level, int32_t cx, int32_t cy)
     level.grid = grid;
     level.width = width;
     level.cells.swap(cells);
+    mLevelsUsed = std::max(mLevelsUsed, int(&level - mLevels.data()) + 1);
     return true;
 }
 
@@ -274,21 +282,35 @@ int32_t RectRegionIndex::NewGroup(RectRegionNode* node)
         mGroups.emplace_back();
     }
     Group& group = mGroups[size_t(g)];
-    group.rects = NoLanes<kGroupNodes>();
-    SetLane(group.rects, 0, node->rect);
-    group.stamps[0] = int32_t(node->stamp);
-    group.nodes[0] = node;
     group.area = node->rect;
     group.count = 1;
+    group.pieces = -1;
+    group.stamp = int32_t(node->stamp);
+    group.node = node;
     node->group = g;
     ++mLive;
     return g;
+}
+
+int32_t RectRegionIndex::NewPieces()
+{
+    int32_t p = mFreePieces;
+    if (p >= 0) {
+        mFreePieces = mPieces[size_t(p)].stamps[0];
+    } else {
+        p = int32_t(mPieces.size());
+        mPieces.emplace_back();
+    }
+    Pieces& pieces = mPieces[size_t(p)];
+    pieces.rects = NoLanes<kGroupNodes>();
+    return p;
 }
 
 void RectRegionIndex::DropGroup(int32_t group)
 {
     Unplace(group);
     Group& g = mGroups[size_t(group)];
+    if (g.pieces >= 0) mPieces[size_t(g.pieces)].stamps[0] = std::exchange(mFreePieces, g.pieces);
     g.count = -1;
     g.level = std::exchange(mFreeGroup, group);
     --mLive;
@@ -386,10 +408,13 @@ void RectRegionIndex::AddPiece(RectRegionNode* node, int32_t group)
         Add(node);
         return;
     }
+    // Its first node was taken, or pieces joined before.
+    if (g.pieces < 0) g.pieces = NewPieces();
+    Pieces& pieces = mPieces[size_t(g.pieces)];
     node->group = group;
-    SetLane(g.rects, g.count, node->rect);
-    g.stamps[g.count] = int32_t(node->stamp);
-    g.nodes[g.count++] = node;
+    SetLane(pieces.rects, g.count, node->rect);
+    pieces.stamps[g.count] = int32_t(node->stamp);
+    pieces.nodes[g.count++] = node;
 }
 
 inline void RectRegionIndex::ReadBlocks(const Block* blocks, int32_t count, const RegionRect& rect,
@@ -418,7 +443,7 @@ bool RectRegionIndex::TakeOverlaps(const RegionRect& rect)
     // rect: those the rect reaches, widened by one up and left.
     CellSpan spans[kLevels];
     int64_t cells = 0;
-    for (int k = 0; k < kLevels; ++k) {
+    for (int k = 0; k < mLevelsUsed; ++k) {
         const Level& level = mLevels[size_t(k)];
         CellSpan& span = spans[k];
         span = {0, 0, -1, -1};
@@ -438,7 +463,7 @@ bool RectRegionIndex::TakeOverlaps(const RegionRect& rect)
     if (mCandidates.size() < size_t(mLive) + kLanes) mCandidates.resize(2 * size_t(mLive) + kLanes);
     size_t candidates = 0;
     ReadBlocks(mApart.data(), mApartCount, rect, candidates);
-    for (int k = 0; k < kLevels; ++k) {
+    for (int k = 0; k < mLevelsUsed; ++k) {
         const Level& level = mLevels[size_t(k)];
         const CellSpan& span = spans[k];
         for (int32_t cy = span.top; cy <= span.bottom; ++cy) {
@@ -453,8 +478,10 @@ bool RectRegionIndex::TakeOverlaps(const RegionRect& rect)
     size_t touched = 0;
     const RegionRect r = rect;
     for (size_t c = 0; c < candidates; ++c) {
+        // A group still just its first rect is hit where its area is.
         const int32_t group = mCandidates[c];
-        const uint32_t hits = Hits(mGroups[size_t(group)].rects, r);
+        const Group& g = mGroups[size_t(group)];
+        const uint32_t hits = g.pieces < 0 ? uint32_t(g.count) : Hits(mPieces[size_t(g.pieces)].rects, r);
         mTouched[touched] = {group, hits};
         touched += hits != 0;
     }
@@ -467,18 +494,26 @@ bool RectRegionIndex::TakeOverlaps(const RegionRect& rect)
         if (found + kGroupNodes > mFound.size()) {
             mFound.resize(2 * mFound.size() + kGroupNodes);
             mFoundStamps.resize(mFound.size());
+            mCuts.resize(kLanes * mFound.size());
         }
+        if (g.pieces < 0) {
+            mFound[found] = g.node;
+            mFoundStamps[found++] = g.stamp;
+            g.count = 0;
+            continue;
+        }
+        Pieces& p = mPieces[size_t(g.pieces)];
         for (uint32_t hits = mTouched[t].hits; hits != 0;) {
             // The highest first: the last lane is then never a hit still to come.
             const int i = std::bit_width(hits) - 1;
             hits &= ~(1u << i);
-            mFound[found] = g.nodes[i];
-            mFoundStamps[found++] = g.stamps[i];
+            mFound[found] = p.nodes[i];
+            mFoundStamps[found++] = p.stamps[i];
             const int last = --g.count;
-            g.nodes[i] = g.nodes[last];
-            g.stamps[i] = g.stamps[last];
-            SetLane(g.rects, i, Lane(g.rects, last));
-            SetLane(g.rects, last, kNothing);
+            p.nodes[i] = p.nodes[last];
+            p.stamps[i] = p.stamps[last];
+            SetLane(p.rects, i, Lane(p.rects, last));
+            SetLane(p.rects, last, kNothing);
         }
     }
     mFoundCount = found;

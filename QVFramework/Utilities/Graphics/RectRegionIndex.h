@@ -54,6 +54,14 @@ public:
     // Once the found nodes are cut: drops the groups left empty.
     void FinishCuts();
 
+    // Room for the pieces the found nodes are cut into, with the group each
+    // joins; at least four a node found.
+    struct Cut {
+        RegionRect rect;
+        int32_t group;
+    };
+    std::span<Cut> Cuts() { return mCuts; }
+
     // Bytes of storage kept between passes.
     size_t StorageBytes() const;
 
@@ -80,16 +88,25 @@ private:
         int32_t groups[kLanes];
     };
     static Block EmptyBlock();
+    // A group that is still just the rect that started it keeps its node
+    // here; once pieces join, its nodes go to a Pieces of their own.
     struct Group {
-        Lanes<kGroupNodes> rects;  // its nodes'
-        int32_t stamps[kGroupNodes];
-        RectRegionNode* nodes[kGroupNodes];
         RegionRect area;
         int32_t count;  // -1 while unused
         // Its level, or -1 while kept apart; the next unused group while unused.
         int32_t level;
         int32_t cellX, cellY;
-        int32_t where;  // its place in its list: block * kLanes + lane
+        int32_t where;   // its place in its list: block * kLanes + lane
+        int32_t pieces;  // its Pieces, or -1
+        int32_t stamp;
+        RectRegionNode* node;
+    };
+    // The nodes of a group that pieces joined, their rects side by side; an
+    // unused place's rect overlaps nothing.
+    struct Pieces {
+        Lanes<kGroupNodes> rects;
+        int32_t stamps[kGroupNodes];
+        RectRegionNode* nodes[kGroupNodes];
     };
     // A cell's list: `count` of `room` places from block `first`.
     struct Cell {
@@ -128,6 +145,7 @@ private:
     void PutInList(Block* blocks, int32_t at, int32_t group);
     void TakeFromList(Block* blocks, int32_t at, int32_t last);
     int32_t NewGroup(RectRegionNode* node);
+    int32_t NewPieces();
     void DropGroup(int32_t group);
     // Lists the group's area in its cell or apart.
     void Place(int32_t group);
@@ -143,23 +161,28 @@ private:
 
     bool mBuilt = false;
     std::array<Level, kLevels> mLevels;
+    int mLevelsUsed = 0;  // those above have no grid
     std::vector<Block> mBlocks;       // the cells' lists
     std::vector<int32_t> mFreeLists;  // per power of two blocks, a chain of unused lists that long
     std::vector<Block> mApart;
     int32_t mApartCount = 0;
     std::vector<Group> mGroups;
     int32_t mFreeGroup = -1;
+    std::vector<Pieces> mPieces;
+    int32_t mFreePieces = -1;  // chained through stamps[0]
     int32_t mLive = 0;  // groups in use
 
     // Kept at their largest size, the counts telling what is in use.
     std::vector<int32_t> mCandidates;  // groups whose area the last query overlapped
     std::vector<Touch> mTouched;
     size_t mTouchedCount = 0;
+    std::vector<int64_t> mSizes;  // for ChooseCells
     std::vector<RectRegionNode*> mFound;
     std::vector<int32_t> mFoundStamps;
     size_t mFoundCount = 0;
     static constexpr size_t kRankedMost = 64;  // found nodes put in order by rank; more are sorted
     std::vector<std::pair<int32_t, RectRegionNode*>> mSorted;
+    std::vector<Cut> mCuts;
 
     // What the cells were fitted to, and how far the groups have moved from it.
     int32_t mFittedCount = 0;
