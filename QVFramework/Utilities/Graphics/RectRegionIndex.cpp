@@ -13,10 +13,12 @@ namespace {
 
 // A level's grid may hold this many cells a group, and this many whatever the count.
 constexpr int64_t kCellsPerGroup = 4;
-constexpr int64_t kMinCells = 256;
+constexpr int64_t kMinCells = 4096;
 // A query reading more cells than this plus the group count walks instead.
 constexpr int64_t kQueryCellsOverCount = 64;
 constexpr int kMinShift = 3, kMaxShift = 30;
+// Groups room is taken for when the index is built.
+constexpr size_t kGroupsReserved = 1024;
 // Storage up to this size stays with the region when it is cleared.
 constexpr size_t kKeptBytes = 256 * 1024;
 constexpr RegionRect kNothing{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
@@ -91,7 +93,9 @@ void RectRegionIndex::Reset()
 void RectRegionIndex::Build(RectRegionNode* head, int32_t count)
 {
     Reset();
-    mGroups.reserve(size_t(count) * 2);
+    // Room for a region growing to many times this, taken once: grown by
+    // copies, the groups would be copied pass after pass.
+    mGroups.reserve(std::max<size_t>(size_t(count) * 2, kGroupsReserved));
     for (RectRegionNode* node = head; node != nullptr; node = node->next) {
         node->group = -1;
         if (!node->rect.IsEmpty()) NewGroup(node);
@@ -147,12 +151,31 @@ void RectRegionIndex::ChooseCells()
     for (const Group& g : mGroups) {
         if (g.count >= 0) mSizes.push_back(int64_t(g.area.right) - g.area.left);
     }
-    const int shiftX = mSizes.empty() ? kMinShift : ShiftFor(4 * Median(mSizes));
+    int shiftX = mSizes.empty() ? kMinShift : ShiftFor(4 * Median(mSizes));
     mSizes.clear();
     for (const Group& g : mGroups) {
         if (g.count >= 0) mSizes.push_back(int64_t(g.area.bottom) - g.area.top);
     }
-    const int shiftY = mSizes.empty() ? kMinShift : ShiftFor(4 * Median(mSizes));
+    int shiftY = mSizes.empty() ? kMinShift : ShiftFor(4 * Median(mSizes));
+
+    // Coarser where the groups lie so far apart that the first level's grid
+    // would hold too many cells for them.
+    bool any = false;
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    for (const Group& g : mGroups) {
+        if (g.count < 0) continue;
+        left = any ? std::min<int64_t>(left, g.area.left) : g.area.left;
+        top = any ? std::min<int64_t>(top, g.area.top) : g.area.top;
+        right = any ? std::max<int64_t>(right, g.area.left) : g.area.left;
+        bottom = any ? std::max<int64_t>(bottom, g.area.top) : g.area.top;
+        any = true;
+    }
+    const int64_t most = std::max(kMinCells, kCellsPerGroup * mLive);
+    while (any && shiftX < kMaxShift && shiftY < kMaxShift) {
+        const int64_t across = (right >> shiftX) - (left >> shiftX) + 1, down = (bottom >> shiftY) - (top >> shiftY) + 1;
+        if (across * down <= most) break;
+        ++(across >= down ? shiftX : shiftY);
+    }
     for (int k = 0; k < kLevels; ++k) {
         mLevels[size_t(k)].shiftX = shiftX + k;
         mLevels[size_t(k)].shiftY = shiftY + k;
