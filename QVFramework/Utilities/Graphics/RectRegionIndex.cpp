@@ -98,7 +98,7 @@ void RectRegionIndex::Build(RectRegionNode* head, int32_t count)
     mGroups.reserve(std::max<size_t>(size_t(count) * 2, kGroupsReserved));
     for (RectRegionNode* node = head; node != nullptr; node = node->next) {
         node->group = -1;
-        if (!node->rect.IsEmpty()) NewGroup(node);
+        NewGroup(node);
     }
     mBuilt = true;
     Fit();
@@ -184,8 +184,10 @@ void RectRegionIndex::ChooseCells()
 
 int RectRegionIndex::LevelFor(const RegionRect& area) const
 {
-    const int needX = int(std::bit_width(uint64_t(int64_t(area.right) - area.left - 1)));
-    const int needY = int(std::bit_width(uint64_t(int64_t(area.bottom) - area.top - 1)));
+    // A node an offset squeezed to nothing still takes a cell: the walk's
+    // test finds it when a rect reaches across it.
+    const int needX = int(std::bit_width(uint64_t(std::max<int64_t>(int64_t(area.right) - area.left, 1) - 1)));
+    const int needY = int(std::bit_width(uint64_t(std::max<int64_t>(int64_t(area.bottom) - area.top, 1) - 1)));
     const int level = std::max({0, needX - mLevels[0].shiftX, needY - mLevels[0].shiftY});
     if (level >= kLevels || mLevels[size_t(level)].shiftX > kMaxShift || mLevels[size_t(level)].shiftY > kMaxShift)
         return kLevels;
@@ -418,8 +420,6 @@ void RectRegionIndex::Unplace(int32_t group)
 
 void RectRegionIndex::Add(RectRegionNode* node)
 {
-    node->group = -1;
-    if (node->rect.IsEmpty()) return;
     Place(NewGroup(node));
     ++mChanges;
 }
