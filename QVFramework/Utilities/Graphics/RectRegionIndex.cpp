@@ -51,7 +51,7 @@ size_t RectRegionIndex::StorageBytes() const
 {
     size_t bytes = (mBlocks.capacity() + mApart.capacity()) * sizeof(Block) + mGroups.capacity() * sizeof(Group) + mPieces.capacity() * sizeof(Pieces) +
                    mSizes.capacity() * sizeof(int64_t) +
-                   mTouched.capacity() * sizeof(Touch) + mFound.capacity() * sizeof(RectRegionNode*) +
+                   mTouched.capacity() * sizeof(Touched) + mFound.capacity() * sizeof(RectRegionNode*) +
                    (mCandidates.capacity() + mFoundStamps.capacity() + mFreeLists.capacity()) * sizeof(int32_t) +
                    mSorted.capacity() * sizeof(mSorted[0]) + mCuts.capacity() * sizeof(Cut);
     for (const Level& level : mLevels) bytes += level.cells.capacity() * sizeof(Cell);
@@ -359,6 +359,29 @@ inline void RectRegionIndex::TakeFromList(Block* blocks, int32_t at, int32_t las
     from.groups[last % kLanes] = -1;
 }
 
+void RectRegionIndex::Widen(Cell& cell)
+{
+    // A run of twice the room, one given back or a new one at the end.
+    const int32_t blocks = std::max(1, 2 * cell.room / kLanes);
+    const size_t size = size_t(std::countr_zero(uint32_t(blocks)));
+    int32_t first = mFreeLists[size];
+    if (first >= 0) {
+        mFreeLists[size] = mBlocks[size_t(first)].groups[0];
+    } else {
+        first = int32_t(mBlocks.size());
+        mBlocks.resize(mBlocks.size() + size_t(blocks));
+    }
+    std::fill_n(mBlocks.begin() + first, blocks, EmptyBlock());
+    for (int32_t i = 0; i < cell.count; ++i)
+        PutInList(&mBlocks[size_t(first)], i, mBlocks[size_t(cell.first + i / kLanes)].groups[i % kLanes]);
+    if (cell.room > 0) {
+        const size_t was = size_t(std::countr_zero(uint32_t(cell.room / kLanes)));
+        mBlocks[size_t(cell.first)].groups[0] = std::exchange(mFreeLists[was], cell.first);
+    }
+    cell.first = first;
+    cell.room = blocks * kLanes;
+}
+
 void RectRegionIndex::Place(int32_t group)
 {
     Group& g = mGroups[size_t(group)];
@@ -378,27 +401,7 @@ void RectRegionIndex::Place(int32_t group)
     g.cellX = cx;
     g.cellY = cy;
     Cell& cell = CellOf(g);
-    if (cell.count == cell.room) {
-        // Moved to a list of twice the room, one given back or a new one at the end.
-        const int32_t blocks = std::max(1, 2 * cell.room / kLanes);
-        const size_t size = size_t(std::countr_zero(uint32_t(blocks)));
-        int32_t first = mFreeLists[size];
-        if (first >= 0) {
-            mFreeLists[size] = mBlocks[size_t(first)].groups[0];
-        } else {
-            first = int32_t(mBlocks.size());
-            mBlocks.resize(mBlocks.size() + size_t(blocks));
-        }
-        std::fill_n(mBlocks.begin() + first, blocks, EmptyBlock());
-        for (int32_t i = 0; i < cell.count; ++i)
-            PutInList(&mBlocks[size_t(first)], i, mBlocks[size_t(cell.first + i / kLanes)].groups[i % kLanes]);
-        if (cell.room > 0) {
-            const size_t was = size_t(std::countr_zero(uint32_t(cell.room / kLanes)));
-            mBlocks[size_t(cell.first)].groups[0] = std::exchange(mFreeLists[was], cell.first);
-        }
-        cell.first = first;
-        cell.room = blocks * kLanes;
-    }
+    if (cell.count == cell.room) Widen(cell);
     PutInList(&mBlocks[size_t(cell.first)], cell.count++, group);
     ++level->groups;
     Count(g.area, 1);
@@ -443,7 +446,8 @@ void RectRegionIndex::AddPiece(RectRegionNode* node, int32_t group)
 inline void RectRegionIndex::ReadBlocks(const Block* blocks, int32_t count, const RegionRect& rect,
                                          size_t& candidates)
 {
-    // Room for every group, taken before the first read. Copies, so the stores below cannot be taken to change them.
+    // The caller took room for every group, and a block's unused lanes.
+    // Copies, so the stores below cannot be taken to change them.
     const RegionRect r = rect;
     size_t n = candidates;
     int32_t* out = mCandidates.data();
@@ -457,14 +461,10 @@ inline void RectRegionIndex::ReadBlocks(const Block* blocks, int32_t count, cons
     candidates = n;
 }
 
-bool RectRegionIndex::TakeOverlaps(const RegionRect& rect)
+bool RectRegionIndex::CellsToRead(const RegionRect& rect, CellSpan (&spans)[kLevels]) const
 {
-    mTouchedCount = mFoundCount = 0;
-    if (rect.IsEmpty()) return true;
-
     // Per level, the cells holding the corner of a group that may reach the
     // rect: those the rect reaches, widened by one up and left.
-    CellSpan spans[kLevels];
     int64_t cells = 0;
     for (int k = 0; k < mLevelsUsed; ++k) {
         const Level& level = mLevels[size_t(k)];
@@ -478,11 +478,12 @@ bool RectRegionIndex::TakeOverlaps(const RegionRect& rect)
                 std::min((rect.bottom - 1) >> level.shiftY, level.grid.bottom)};
         if (span.left <= span.right && span.top <= span.bottom) cells += span.Count();
     }
-    if (cells > kQueryCellsOverCount + mLive) return false;
+    return cells <= kQueryCellsOverCount + mLive;
+}
 
-    // The groups whose area the rect overlaps, then those with a node it
-    // overlaps.
-    // Each group is listed once; the last block's unused lanes are written too.
+size_t RectRegionIndex::Touch(const RegionRect& rect, const CellSpan (&spans)[kLevels])
+{
+    // The groups whose area the rect overlaps; each is listed once.
     if (mCandidates.size() < size_t(mLive) + kLanes) mCandidates.resize(2 * size_t(mLive) + kLanes);
     size_t candidates = 0;
     ReadBlocks(mApart.data(), mApartCount, rect, candidates);
@@ -497,22 +498,26 @@ bool RectRegionIndex::TakeOverlaps(const RegionRect& rect)
             }
         }
     }
+    // Of those, the ones with a node the rect overlaps. A group still just
+    // its first rect is hit where its area is.
     if (candidates > mTouched.size()) mTouched.resize(std::max(candidates, 2 * mTouched.size()));
     size_t touched = 0;
     const RegionRect r = rect;
     for (size_t c = 0; c < candidates; ++c) {
-        // A group still just its first rect is hit where its area is.
         const int32_t group = mCandidates[c];
         const Group& g = mGroups[size_t(group)];
         const uint32_t hits = g.pieces < 0 ? uint32_t(g.count) : Hits(mPieces[size_t(g.pieces)].rects, r);
         mTouched[touched] = {group, hits};
         touched += hits != 0;
     }
-    mTouchedCount = touched;
+    return touched;
+}
 
-    // Their nodes hit leave the group, each replaced by the group's last.
+size_t RectRegionIndex::TakeHits()
+{
+    // Each node hit leaves its group, replaced by the group's last.
     size_t found = 0;
-    for (size_t t = 0; t < touched; ++t) {
+    for (size_t t = 0; t < mTouchedCount; ++t) {
         Group& g = mGroups[size_t(mTouched[t].group)];
         if (found + kGroupNodes > mFound.size()) {
             mFound.resize(2 * mFound.size() + kGroupNodes);
@@ -539,7 +544,17 @@ bool RectRegionIndex::TakeOverlaps(const RegionRect& rect)
             SetLane(p.rects, last, kNothing);
         }
     }
-    mFoundCount = found;
+    return found;
+}
+
+bool RectRegionIndex::TakeOverlaps(const RegionRect& rect)
+{
+    mTouchedCount = mFoundCount = 0;
+    if (rect.IsEmpty()) return true;
+    CellSpan spans[kLevels];
+    if (!CellsToRead(rect, spans)) return false;
+    mTouchedCount = Touch(rect, spans);
+    mFoundCount = TakeHits();
     SortFound();
     return true;
 }

@@ -120,7 +120,7 @@ private:
         int32_t groups = 0;
     };
     // A group whose nodes a query overlaps, and which ones, a bit each.
-    struct Touch {
+    struct Touched {
         int32_t group;
         uint32_t hits;
     };
@@ -139,8 +139,16 @@ private:
     // Which of the rects the rect overlaps, a bit each.
     template <int N>
     static uint32_t Hits(const Lanes<N>& lanes, const RegionRect& rect);
+    // The cells to read on each level; false when they are too many.
+    bool CellsToRead(const RegionRect& rect, CellSpan (&spans)[kLevels]) const;
+    // Lists in mTouched the groups with a node the rect overlaps; their count.
+    size_t Touch(const RegionRect& rect, const CellSpan (&spans)[kLevels]);
+    // Takes the nodes hit out of the touched groups into mFound; their count.
+    size_t TakeHits();
     // Appends the groups of the blocks whose area the rect overlaps to mCandidates.
     void ReadBlocks(const Block* blocks, int32_t count, const RegionRect& rect, size_t& candidates);
+    // Moves the cell's list to a run of twice its room.
+    void Widen(Cell& cell);
     // A list's place `at` takes the group; its last place moves to `at`.
     void PutInList(Block* blocks, int32_t at, int32_t group);
     void TakeFromList(Block* blocks, int32_t at, int32_t last);
@@ -174,7 +182,7 @@ private:
 
     // Kept at their largest size, the counts telling what is in use.
     std::vector<int32_t> mCandidates;  // groups whose area the last query overlapped
-    std::vector<Touch> mTouched;
+    std::vector<Touched> mTouched;
     size_t mTouchedCount = 0;
     std::vector<int64_t> mSizes;  // for ChooseCells
     std::vector<RectRegionNode*> mFound;
