@@ -22,7 +22,9 @@ namespace {
 // A dirty region as a user's invalidations build it, beside pixman (the
 // region code under cairo) building the same: one union per rectangle there,
 // one AddRect each and one Normalize here. Every iteration builds 1,000 / n
-// regions of n rectangles, so times compare per rectangle across sizes too.
+// regions of n rectangles, so times compare per rectangle across sizes too;
+// each of ours runs right before pixman's of the same set and size, so the
+// two see the same load.
 
 // Rectangles of one size on a grid, `perRow` to a row, in shuffled order.
 std::vector<QV::RegionRect> GridRects(int count, int32_t width, int32_t height, int32_t pitchX, int32_t pitchY,
@@ -67,29 +69,47 @@ struct Panels {
     static std::vector<QV::RegionRect> Make(int n) { return GridRects(n, 400, 300, 410, 320, 10); }
 };
 
+int32_t BuildRegions(const std::vector<QV::RegionRect>& rects, int regions)
+{
+    int32_t nodes = 0;
+    for (int i = 0; i < regions; ++i) {
+        QV::RectRegion region;
+        for (const QV::RegionRect& r : rects) region.AddRect(r);
+        region.Normalize();
+        nodes = region.GetCount();
+        benchmark::DoNotOptimize(nodes);
+    }
+    return nodes;
+}
+
+int BuildPixmanRegions(const std::vector<QV::RegionRect>& rects, int regions)
+{
+    int nodes = 0;
+    for (int i = 0; i < regions; ++i) {
+        pixman_region32_t region;
+        pixman_region32_init(&region);
+        for (const QV::RegionRect& r : rects) {
+            pixman_region32_union_rect(&region, &region, r.left, r.top, unsigned(r.right - r.left),
+                                       unsigned(r.bottom - r.top));
+        }
+        nodes = pixman_region32_n_rects(&region);
+        benchmark::DoNotOptimize(nodes);
+        pixman_region32_fini(&region);
+    }
+    return nodes;
+}
+
 template <typename Set>
 void BM_Region(benchmark::State& state)
 {
     const int perRegion = static_cast<int>(state.range(0));
     const std::vector<QV::RegionRect> rects = Set::Make(perRegion);
     int32_t nodes = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 1000 / perRegion; ++i) {
-            QV::RectRegion region;
-            for (const QV::RegionRect& r : rects) region.AddRect(r);
-            region.Normalize();
-            nodes = region.GetCount();
-            benchmark::DoNotOptimize(nodes);
-        }
-    }
+    for (auto _ : state) nodes = BuildRegions(rects, 1000 / perRegion);
     state.counters["nodes"] = nodes;
     state.counters["ns_per_rect"] =
         benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK_TEMPLATE(BM_Region, Controls)->Arg(10)->Arg(100)->Arg(1000);
-BENCHMARK_TEMPLATE(BM_Region, Overlapping)->Arg(10)->Arg(100)->Arg(1000);
-BENCHMARK_TEMPLATE(BM_Region, Squares)->Arg(10)->Arg(1000);
-BENCHMARK_TEMPLATE(BM_Region, Panels)->Arg(10)->Arg(1000);
 
 template <typename Set>
 void BM_Pixman(benchmark::State& state)
@@ -97,25 +117,25 @@ void BM_Pixman(benchmark::State& state)
     const int perRegion = static_cast<int>(state.range(0));
     const std::vector<QV::RegionRect> rects = Set::Make(perRegion);
     int nodes = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 1000 / perRegion; ++i) {
-            pixman_region32_t region;
-            pixman_region32_init(&region);
-            for (const QV::RegionRect& r : rects) {
-                pixman_region32_union_rect(&region, &region, r.left, r.top, unsigned(r.right - r.left),
-                                           unsigned(r.bottom - r.top));
-            }
-            nodes = pixman_region32_n_rects(&region);
-            benchmark::DoNotOptimize(nodes);
-            pixman_region32_fini(&region);
-        }
-    }
+    for (auto _ : state) nodes = BuildPixmanRegions(rects, 1000 / perRegion);
     state.counters["nodes"] = nodes;
     state.counters["ns_per_rect"] =
         benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK_TEMPLATE(BM_Pixman, Controls)->Arg(10)->Arg(100)->Arg(1000);
-BENCHMARK_TEMPLATE(BM_Pixman, Overlapping)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_Region, Controls)->Arg(10);
+BENCHMARK_TEMPLATE(BM_Pixman, Controls)->Arg(10);
+BENCHMARK_TEMPLATE(BM_Region, Controls)->Arg(100);
+BENCHMARK_TEMPLATE(BM_Pixman, Controls)->Arg(100);
+BENCHMARK_TEMPLATE(BM_Region, Controls)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_Pixman, Controls)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_Region, Overlapping)->Arg(10);
+BENCHMARK_TEMPLATE(BM_Pixman, Overlapping)->Arg(10);
+BENCHMARK_TEMPLATE(BM_Region, Overlapping)->Arg(100);
+BENCHMARK_TEMPLATE(BM_Pixman, Overlapping)->Arg(100);
+BENCHMARK_TEMPLATE(BM_Region, Overlapping)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_Pixman, Overlapping)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_Region, Squares)->Arg(10)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_Region, Panels)->Arg(10)->Arg(1000);
 
 // One region of 1,000 disjoint rectangles, added and then normalized; the
 // time per rectangle in nanoseconds.
@@ -207,8 +227,9 @@ int main(int argc, char** argv)
         return 0;
     }
     gSelf = argv[0];
-    // Beside pixman in the same run; then per rectangle, 1,000 to a region
-    // against 10, for disjoint rectangles of three sizes.
+    // Beside pixman, the two run one right after the other; then per
+    // rectangle, 1,000 to a region against 10, for disjoint rectangles of
+    // three sizes.
     const std::vector<bench::Ratio> ratios = {
         {"BM_Region<Controls>/10", "BM_Pixman<Controls>/10"},
         {"BM_Region<Controls>/100", "BM_Pixman<Controls>/100", 1.0},

@@ -18,7 +18,7 @@ constexpr int64_t kMinCells = 4096;
 constexpr int64_t kQueryCellsOverCount = 64;
 constexpr int kMinShift = 3, kMaxShift = 30;
 // Groups room is taken for when the index is built.
-constexpr size_t kGroupsReserved = 1024;
+constexpr size_t kGroupsReserved = 256;
 // Storage up to this size stays with the region when it is cleared.
 constexpr size_t kKeptBytes = 256 * 1024;
 constexpr RegionRect kNothing{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
