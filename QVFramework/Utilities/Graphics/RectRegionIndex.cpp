@@ -19,8 +19,10 @@ constexpr int64_t kQueryCellsOverCount = 64;
 constexpr int kMinShift = 3, kMaxShift = 30;
 // Room taken when the index is built, for a region growing to about this
 // many groups: grown by copies, the storage would be copied, and new pages
-// touched, pass after pass.
-constexpr size_t kGroupsReserved = 1024;
+// touched, pass after pass. Much more room, though, and the heap hands the
+// pages back to the system after each short region, to fault them in again
+// for the next.
+constexpr size_t kGroupsReserved = 512;
 // Storage up to this size stays with the region when it is cleared.
 constexpr size_t kKeptBytes = 256 * 1024;
 constexpr RegionRect kNothing{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
@@ -98,7 +100,7 @@ void RectRegionIndex::Build(RectRegionNode* head, int32_t count)
     // Room for a region growing to many times this, taken once: grown by
     // copies, the groups would be copied pass after pass.
     mGroups.reserve(std::max<size_t>(size_t(count) * 2, kGroupsReserved));
-    mBlocks.reserve(kGroupsReserved / kLanes * 4);
+    mBlocks.reserve(kGroupsReserved / kLanes * 2);
     for (RectRegionNode* node = head; node != nullptr; node = node->next) {
         node->group = -1;
         NewGroup(node);
