@@ -99,28 +99,28 @@ int BuildPixmanRegions(const std::vector<QV::RegionRect>& rects, int regions)
     return nodes;
 }
 
-template <typename Set>
-void BM_Region(benchmark::State& state)
+// The range is the rectangles a region; every iteration builds 1,000 / n.
+template <typename Build>
+void TimeBuilds(benchmark::State& state, const std::vector<QV::RegionRect>& rects, Build build)
 {
-    const int perRegion = static_cast<int>(state.range(0));
-    const std::vector<QV::RegionRect> rects = Set::Make(perRegion);
-    int32_t nodes = 0;
-    for (auto _ : state) nodes = BuildRegions(rects, 1000 / perRegion);
+    const int regions = 1000 / static_cast<int>(state.range(0));
+    int nodes = 0;
+    for (auto _ : state) nodes = int(build(rects, regions));
     state.counters["nodes"] = nodes;
     state.counters["ns_per_rect"] =
         benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 template <typename Set>
+void BM_Region(benchmark::State& state)
+{
+    TimeBuilds(state, Set::Make(static_cast<int>(state.range(0))), BuildRegions);
+}
+
+template <typename Set>
 void BM_Pixman(benchmark::State& state)
 {
-    const int perRegion = static_cast<int>(state.range(0));
-    const std::vector<QV::RegionRect> rects = Set::Make(perRegion);
-    int nodes = 0;
-    for (auto _ : state) nodes = BuildPixmanRegions(rects, 1000 / perRegion);
-    state.counters["nodes"] = nodes;
-    state.counters["ns_per_rect"] =
-        benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    TimeBuilds(state, Set::Make(static_cast<int>(state.range(0))), BuildPixmanRegions);
 }
 BENCHMARK_TEMPLATE(BM_Region, Controls)->Arg(10);
 BENCHMARK_TEMPLATE(BM_Pixman, Controls)->Arg(10);
