@@ -1,6 +1,7 @@
 // Dirty regions are rebuilt on every invalidation and paint; skin images are
 // decoded and tinted at start-up and on every skin change.
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 #include <png.h>
 
 #include <algorithm>
@@ -18,6 +19,26 @@
 
 namespace {
 
+// A dirty region as a user's invalidations build it, beside pixman (the
+// region code under cairo) building the same: one union per rectangle there,
+// one AddRect each and one Normalize here. Every iteration builds 1,000 / n
+// regions of n rectangles, so times compare per rectangle across sizes too;
+// each of ours runs right before pixman's of the same set and size, so the
+// two see the same load.
+
+// Rectangles of one size on a grid, `perRow` to a row, in shuffled order.
+std::vector<QV::RegionRect> GridRects(int count, int32_t width, int32_t height, int32_t pitchX, int32_t pitchY,
+                                      int perRow)
+{
+    std::vector<QV::RegionRect> rects;
+    for (int i = 0; i < count; ++i) {
+        const int32_t x = (i % perRow) * pitchX, y = (i / perRow) * pitchY;
+        rects.push_back({x, y, x + width, y + height});
+    }
+    std::shuffle(rects.begin(), rects.end(), std::mt19937(7));
+    return rects;
+}
+
 std::vector<QV::RegionRect> OverlappingRects(int count)
 {
     std::mt19937 rng(42);
@@ -31,61 +52,96 @@ std::vector<QV::RegionRect> OverlappingRects(int count)
     return rects;
 }
 
-void BM_RegionAddRectNormalize(benchmark::State& state)
+// Control-sized, touching nowhere.
+struct Controls {
+    static std::vector<QV::RegionRect> Make(int n) { return GridRects(n, 100, 24, 110, 30, 35); }
+};
+// 40 to 200 pixels a side, anywhere in 800x800.
+struct Overlapping {
+    static std::vector<QV::RegionRect> Make(int n) { return OverlappingRects(n); }
+};
+// Disjoint again, smaller and larger: the cost per rectangle must not
+// depend on the size and pitch.
+struct Squares {
+    static std::vector<QV::RegionRect> Make(int n) { return GridRects(n, 16, 16, 24, 24, 40); }
+};
+struct Panels {
+    static std::vector<QV::RegionRect> Make(int n) { return GridRects(n, 400, 300, 410, 320, 10); }
+};
+
+int32_t BuildRegions(const std::vector<QV::RegionRect>& rects, int regions)
 {
-    const std::vector<QV::RegionRect> rects = OverlappingRects(static_cast<int>(state.range(0)));
     int32_t nodes = 0;
-    for (auto _ : state) {
+    for (int i = 0; i < regions; ++i) {
         QV::RectRegion region;
         for (const QV::RegionRect& r : rects) region.AddRect(r);
         region.Normalize();
         nodes = region.GetCount();
         benchmark::DoNotOptimize(nodes);
     }
-    state.counters["nodes"] = nodes;
-}
-BENCHMARK(BM_RegionAddRectNormalize)->Arg(100);
-
-// Small dirty rectangles that touch nowhere (16 px squares on a 24 px pitch,
-// 40 to a row), in a shuffled order, as many controls redrawing at once.
-std::vector<QV::RegionRect> DisjointRects(int count)
-{
-    std::vector<QV::RegionRect> rects;
-    for (int i = 0; i < count; ++i) {
-        const int32_t x = (i % 40) * 24, y = (i / 40) * 24;
-        rects.push_back({x, y, x + 16, y + 16});
-    }
-    std::shuffle(rects.begin(), rects.end(), std::mt19937(7));
-    return rects;
+    return nodes;
 }
 
-// Argument: rectangles per region. Every pass adds 1,000 rectangles in all
-// (1,000 / n regions of n), so the times compare per rectangle.
-void BM_RegionDisjointRects(benchmark::State& state)
+int BuildPixmanRegions(const std::vector<QV::RegionRect>& rects, int regions)
 {
-    const int perRegion = static_cast<int>(state.range(0));
-    const std::vector<QV::RegionRect> rects = DisjointRects(perRegion);
-    int32_t nodes = 0;
-    for (auto _ : state) {
-        for (int region = 0; region < 1000 / perRegion; ++region) {
-            QV::RectRegion dirty;
-            for (const QV::RegionRect& r : rects) dirty.AddRect(r);
-            nodes = dirty.GetCount();
-            benchmark::DoNotOptimize(nodes);
+    int nodes = 0;
+    for (int i = 0; i < regions; ++i) {
+        pixman_region32_t region;
+        pixman_region32_init(&region);
+        for (const QV::RegionRect& r : rects) {
+            pixman_region32_union_rect(&region, &region, r.left, r.top, unsigned(r.right - r.left),
+                                       unsigned(r.bottom - r.top));
         }
+        nodes = pixman_region32_n_rects(&region);
+        benchmark::DoNotOptimize(nodes);
+        pixman_region32_fini(&region);
     }
+    return nodes;
+}
+
+// The range is the rectangles a region; every iteration builds 1,000 / n.
+template <typename Build>
+void TimeBuilds(benchmark::State& state, const std::vector<QV::RegionRect>& rects, Build build)
+{
+    const int regions = 1000 / static_cast<int>(state.range(0));
+    int nodes = 0;
+    for (auto _ : state) nodes = int(build(rects, regions));
     state.counters["nodes"] = nodes;
     state.counters["ns_per_rect"] =
         benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_RegionDisjointRects)->Arg(10)->Arg(1000);
+
+template <typename Set>
+void BM_Region(benchmark::State& state)
+{
+    TimeBuilds(state, Set::Make(static_cast<int>(state.range(0))), BuildRegions);
+}
+
+template <typename Set>
+void BM_Pixman(benchmark::State& state)
+{
+    TimeBuilds(state, Set::Make(static_cast<int>(state.range(0))), BuildPixmanRegions);
+}
+BENCHMARK_TEMPLATE(BM_Region, Controls)->Arg(10);
+BENCHMARK_TEMPLATE(BM_Pixman, Controls)->Arg(10);
+BENCHMARK_TEMPLATE(BM_Region, Controls)->Arg(100);
+BENCHMARK_TEMPLATE(BM_Pixman, Controls)->Arg(100);
+BENCHMARK_TEMPLATE(BM_Region, Controls)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_Pixman, Controls)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_Region, Overlapping)->Arg(10);
+BENCHMARK_TEMPLATE(BM_Pixman, Overlapping)->Arg(10);
+BENCHMARK_TEMPLATE(BM_Region, Overlapping)->Arg(100);
+BENCHMARK_TEMPLATE(BM_Pixman, Overlapping)->Arg(100);
+BENCHMARK_TEMPLATE(BM_Region, Overlapping)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_Pixman, Overlapping)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_Region, Squares)->Arg(10)->Arg(1000);
+BENCHMARK_TEMPLATE(BM_Region, Panels)->Arg(10)->Arg(1000);
 
 // One region of 1,000 disjoint rectangles, added and then normalized; the
 // time per rectangle in nanoseconds.
 double RegionPassNsPerRect()
 {
-    const std::vector<QV::RegionRect> rects = DisjointRects(1000);
+    const std::vector<QV::RegionRect> rects = Squares::Make(1000);
     const auto start = std::chrono::steady_clock::now();
     QV::RectRegion dirty;
     for (const QV::RegionRect& r : rects) dirty.AddRect(r);
@@ -171,9 +227,21 @@ int main(int argc, char** argv)
         return 0;
     }
     gSelf = argv[0];
-    // Per rectangle, 1,000 to a region against 10.
-    return bench::RunWithRatios(argc, argv, {{"BM_RegionDisjointRects/1000", "BM_RegionDisjointRects/10", 3.0}},
-                                {{"BM_RegionDisjointRects/1000", "ns_per_rect", 200, "ns"},
-                                 {"BM_RegionNormalizedWarm", "ns_per_rect", 200, "ns"},
+    // Beside pixman, the two run one right after the other; then per
+    // rectangle, 1,000 to a region against 10, for disjoint rectangles of
+    // three sizes.
+    const std::vector<bench::Ratio> ratios = {
+        {"BM_Region<Controls>/10", "BM_Pixman<Controls>/10"},
+        {"BM_Region<Controls>/100", "BM_Pixman<Controls>/100", 1.0},
+        {"BM_Region<Controls>/1000", "BM_Pixman<Controls>/1000", 1.0},
+        {"BM_Region<Overlapping>/10", "BM_Pixman<Overlapping>/10"},
+        {"BM_Region<Overlapping>/100", "BM_Pixman<Overlapping>/100", 1.0},
+        {"BM_Region<Overlapping>/1000", "BM_Pixman<Overlapping>/1000", 2.0},
+        {"BM_Region<Controls>/1000", "BM_Region<Controls>/10", 3.0},
+        {"BM_Region<Squares>/1000", "BM_Region<Squares>/10", 3.0},
+        {"BM_Region<Panels>/1000", "BM_Region<Panels>/10", 3.0},
+    };
+    return bench::RunWithRatios(argc, argv, ratios,
+                                {{"BM_RegionNormalizedWarm", "ns_per_rect", 200, "ns"},
                                  {"BM_RegionNormalizedFreshProcess/iterations:20/manual_time", "ns_per_rect", 200, "ns"}});
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Console output as usual, then the ratio of each pair of benchmarks named
-// at the start (ours over the reference, by time per iteration) and each
+// at the start (ours over the reference, by time per iteration, or by the
+// median of repetitions when there are some) and each
 // figure held against its goal, so a run shows at once how far each path is
 // from its goal, measured beside its yardstick in the same run.
 #include <benchmark/benchmark.h>
@@ -22,7 +23,8 @@ struct Ratio {
 };
 
 // A figure of one run: a counter when named, else the real time per
-// iteration in the run's own unit; the goal is the largest value allowed.
+// iteration in the run's own unit; the goal is the largest value allowed
+// (none: the figure is reported only).
 struct Limit {
     std::string run, counter;
     double goal = 0;
@@ -37,9 +39,12 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // With repetitions, their median stands for the run: it comes after
+        // them, so it is the one kept.
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            Figures& figures = mFigures[run.benchmark_name()];
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+            Figures& figures = mFigures[run.run_name.str()];
             figures.realTime = run.GetAdjustedRealTime();
             figures.cpuTime = run.GetAdjustedCPUTime();
             for (const auto& [name, counter] : run.counters) figures.counters[name] = counter.value;
@@ -85,8 +90,12 @@ private:
             return;
         }
         const double value = limit.counter.empty() ? figures->second.realTime : counter->second;
-        std::printf("%s = %.4g %s (goal: at most %g %s, %s)\n", name.c_str(), value, limit.unit.c_str(), limit.goal,
-                    limit.unit.c_str(), value <= limit.goal ? "reached" : "not reached");
+        std::printf("%s = %.4g %s", name.c_str(), value, limit.unit.c_str());
+        if (limit.goal > 0) {
+            std::printf(" (goal: at most %g %s, %s)", limit.goal, limit.unit.c_str(),
+                        value <= limit.goal ? "reached" : "not reached");
+        }
+        std::printf("\n");
     }
 
     std::vector<Ratio> mRatios;

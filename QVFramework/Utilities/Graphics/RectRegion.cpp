@@ -9,11 +9,36 @@ namespace QV {
 namespace {
 
 // From this many nodes on an add looks its neighbours up in the index.
-constexpr int32_t kIndexFrom = 48;
+constexpr int32_t kIndexFrom = 32;
 
+// Without short cuts: one branch on the answer, not up to four on the sides,
+// whose outcomes over a list follow no pattern.
 bool Overlaps(const RegionRect& a, const RegionRect& b)
 {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return (a.left < b.right) & (b.left < a.right) & (a.top < b.bottom) & (b.top < a.bottom);
+}
+
+// Cuts the node's rect down to its overlap with `rect` and writes what is
+// cut off: full-width top and bottom pieces, then left and right of what
+// remains. Every piece is written, counted only when it is there: whether a
+// node reaches past each side of the rect follows no pattern a branch could
+// learn. Returns the count.
+int CutPieces(RegionRect& n, const RegionRect& rect, RegionRect* pieces)
+{
+    int count = 0;
+    pieces[count] = {n.left, n.top, n.right, rect.top};
+    count += n.top < rect.top;
+    n.top = std::max(n.top, rect.top);
+    pieces[count] = {n.left, rect.bottom, n.right, n.bottom};
+    count += rect.bottom < n.bottom;
+    n.bottom = std::min(n.bottom, rect.bottom);
+    pieces[count] = {n.left, n.top, rect.left, n.bottom};
+    count += n.left < rect.left;
+    n.left = std::max(n.left, rect.left);
+    pieces[count] = {rect.right, n.top, n.right, n.bottom};
+    count += rect.right < n.right;
+    n.right = std::min(n.right, rect.right);
+    return count;
 }
 
 int32_t SaturatingAdd(int32_t a, int32_t b)
@@ -39,7 +64,10 @@ RectRegion& RectRegion::operator=(const RectRegion& other)
 }
 
 RectRegion::RectRegion(RectRegion&& other) noexcept
-    : mHead(std::exchange(other.mHead, nullptr)), mIndex(std::move(other.mIndex))
+    : mHead(std::exchange(other.mHead, nullptr)),
+      mCount(std::exchange(other.mCount, 0)),
+      mStamp(other.mStamp),
+      mIndex(std::move(other.mIndex))
 {
 }
 
@@ -48,6 +76,8 @@ RectRegion& RectRegion::operator=(RectRegion&& other) noexcept
     if (this != &other) {
         Clear();
         mHead = std::exchange(other.mHead, nullptr);
+        mCount = std::exchange(other.mCount, 0);
+        mStamp = other.mStamp;
         mIndex = std::move(other.mIndex);
     }
     return *this;
@@ -60,29 +90,76 @@ RectRegion::~RectRegion()
 
 void RectRegion::Clear()
 {
-    mIndex.reset();
+    DropIndex();
     RectRegionNodePool::ReleaseList(std::exchange(mHead, nullptr));
+    mCount = 0;
+}
+
+void RectRegion::DropIndex()
+{
+    if (mIndex) mIndex->Reset();
+}
+
+RectRegionIndex* RectRegion::UsableIndex()
+{
+    if (mCount < kIndexFrom) return mIndex && mIndex->IsBuilt() ? mIndex.get() : nullptr;
+    if (!mIndex) mIndex = std::make_unique<RectRegionIndex>();
+    if (!mIndex->IsBuilt()) {
+        mIndex->Build(mHead, mCount);
+    } else {
+        mIndex->Refit();
+    }
+    return mIndex.get();
+}
+
+void RectRegion::LinkFront(RectRegionNode* node, int32_t group)
+{
+    node->stamp = ++mStamp;
+    node->prev = nullptr;
+    node->next = mHead;
+    if (mHead != nullptr) mHead->prev = node;
+    mHead = node;
+    ++mCount;
+    if (mIndex && mIndex->IsBuilt()) {
+        if (group < 0) {
+            mIndex->Add(node);
+        } else {
+            mIndex->AddPiece(node, group);
+        }
+    }
+}
+
+void RectRegion::MakeRoomForStamps(int64_t links)
+{
+    // Numbered afresh, in the same order, before the stamps run out; the
+    // index keeps them too.
+    if (int64_t(mStamp) + links <= INT32_MAX) return;
+    DropIndex();
+    mStamp = uint32_t(mCount);
+    for (RectRegionNode* n = mHead; n != nullptr; n = n->next) n->stamp = mStamp--;
+    mStamp = uint32_t(mCount);
+}
+
+void RectRegion::Unlink(RectRegionNode* node)
+{
+    (node->prev != nullptr ? node->prev->next : mHead) = node->next;
+    if (node->next != nullptr) node->next->prev = node->prev;
+    --mCount;
 }
 
 void RectRegion::PushFront(const RegionRect& rect)
 {
     RectRegionNode* node = RectRegionNodePool::Allocate();
     node->rect = rect;
-    node->next = mHead;
-    mHead = node;
-    if (mIndex) mIndex->Add(node);
-}
-
-void RectRegion::BuildIndex()
-{
-    mIndex = std::make_unique<RectRegionIndex>(mHead);
+    LinkFront(node);
 }
 
 void RectRegion::AddRect(const RegionRect& rect)
 {
     if (rect.IsEmpty()) return;
-    SubtractRect(rect);
-    PushFront(rect);
+    RectRegionNode* node = Subtract(rect, nullptr, true);
+    node->rect = rect;
+    LinkFront(node);
 }
 
 void RectRegion::AddRect(const RectT<double>& rect)
@@ -93,65 +170,79 @@ void RectRegion::AddRect(const RectT<double>& rect)
 
 void RectRegion::SubtractRect(const RegionRect& rect, RectRegion* collect)
 {
-    // Collected nodes go straight onto that list, past its index.
-    if (collect != nullptr) collect->mIndex.reset();
-    if (mIndex && RectRegionIndex::CanQuery(rect) && !mIndex->AnyOverlaps(rect)) return;
-    // Cut-off pieces go in front once the walk is over, so it never sees them.
-    RectRegionNode* pieces = nullptr;
-    auto addPiece = [&pieces](const RegionRect& r) {
-        RectRegionNode* node = RectRegionNodePool::Allocate();
-        node->rect = r;
-        node->next = pieces;
-        pieces = node;
-    };
-    RectRegionNode** link = &mHead;
-    int32_t kept = 0;
-    while (*link != nullptr) {
-        RectRegionNode* node = *link;
-        RegionRect& n = node->rect;
-        if (!Overlaps(n, rect)) {
-            link = &node->next;
-            ++kept;
-            continue;
-        }
-        if (mIndex) mIndex->Remove(node, n);
-        // Full-width top and bottom pieces, then left and right of what remains.
-        if (n.top < rect.top) {
-            addPiece({n.left, n.top, n.right, rect.top});
-            n.top = rect.top;
-        }
-        if (rect.bottom < n.bottom) {
-            addPiece({n.left, rect.bottom, n.right, n.bottom});
-            n.bottom = rect.bottom;
-        }
-        if (n.left < rect.left) {
-            addPiece({n.left, n.top, rect.left, n.bottom});
-            n.left = rect.left;
-        }
-        if (rect.right < n.right) {
-            addPiece({rect.right, n.top, n.right, n.bottom});
-            n.right = rect.right;
-        }
-        *link = node->next;
-        if (collect != nullptr) {
-            node->next = collect->mHead;
-            collect->mHead = node;
-        } else {
-            RectRegionNodePool::Release(node);
-        }
+    if (!rect.IsEmpty()) Subtract(rect, collect, false);
+}
+
+void RectRegion::Cut(RectRegionNode* node, const RegionRect& rect, RectRegion* collect)
+{
+    Unlink(node);
+    RegionRect pieces[4];
+    const int count = CutPieces(node->rect, rect, pieces);
+    for (int i = 0; i < count; ++i) PushFront(pieces[i]);
+    if (collect != nullptr) {
+        collect->LinkFront(node);
+    } else {
+        RectRegionNodePool::Release(node);
     }
-    if (pieces != nullptr) {
-        RectRegionNode* last = pieces;
-        while (true) {
-            if (mIndex) mIndex->Add(last);
-            ++kept;
-            if (last->next == nullptr) break;
-            last = last->next;
+}
+
+RectRegionNode* RectRegion::Subtract(const RegionRect& rect, RectRegion* collect, bool wantNode)
+{
+    // At most four pieces a node cut, and the node for the caller.
+    MakeRoomForStamps(4 * int64_t(mCount) + 1);
+    if (collect != nullptr) collect->MakeRoomForStamps(mCount);
+    // Collecting into itself mixes the two lists' order: the walk's way only.
+    RectRegionIndex* index = collect != this ? UsableIndex() : nullptr;
+    if (index == nullptr || !index->TakeOverlaps(rect)) {
+        // A rect this large may cut much of the region; the index is built
+        // again when next wanted.
+        DropIndex();
+        // The pieces go in front, where the walk has been already.
+        for (RectRegionNode* node = mHead; node != nullptr;) {
+            RectRegionNode* next = node->next;
+            if (Overlaps(node->rect, rect)) Cut(node, rect, collect);
+            node = next;
         }
-        last->next = mHead;
-        mHead = pieces;
+        return wantNode ? RectRegionNodePool::Allocate() : nullptr;
     }
-    if (!mIndex && kept >= kIndexFrom) BuildIndex();
+
+    // The nodes found, in list order, leave the list and are cut as the walk
+    // cuts them; their pieces then go in front in the walk's order. Which
+    // node holds which piece is not seen, so the found nodes hold pieces
+    // when they are not collected, and the pool is asked once for the rest
+    // or takes back once what is left over.
+    const std::span<RectRegionNode* const> found = index->Found();
+    const std::span<RectRegionIndex::Cut> cuts = index->Cuts();
+    size_t count = 0;
+    for (RectRegionNode* node : found) {
+        Unlink(node);
+        RegionRect pieces[4];
+        const int n = CutPieces(node->rect, rect, pieces);
+        for (int i = 0; i < 4; ++i) cuts[count + size_t(i)] = {pieces[i], node->group};
+        count += size_t(n);
+    }
+    const size_t reusable = collect != nullptr ? 0 : found.size();
+    const size_t wanted = count + (wantNode ? 1 : 0);
+    RectRegionNode* fresh = RectRegionNodePool::AllocateList(int32_t(wanted > reusable ? wanted - reusable : 0));
+    size_t next = 0;
+    const auto take = [&] { return next < reusable ? found[next++] : std::exchange(fresh, fresh->next); };
+    for (size_t i = 0; i < count; ++i) {
+        RectRegionNode* node = take();
+        node->rect = cuts[i].rect;
+        LinkFront(node, cuts[i].group);
+    }
+    RectRegionNode* result = wantNode ? take() : nullptr;
+    if (collect != nullptr) {
+        for (RectRegionNode* node : found) collect->LinkFront(node);
+    }
+    RectRegionNode* leftOver = nullptr;
+    while (next < reusable) {
+        RectRegionNode* node = found[next++];
+        node->next = std::exchange(leftOver, node);
+    }
+    RectRegionNodePool::ReleaseList(leftOver);
+    index->FinishCuts();
+    return result;
 }
 
 void RectRegion::SubtractRegion(const RectRegion& other, RectRegion* collect)
@@ -169,9 +260,10 @@ void RectRegion::Intersect(const RectRegion& other)
     if (&other == this) return;
     RectRegion collected;
     SubtractRegion(other, &collected);
+    DropIndex();
     std::swap(mHead, collected.mHead);
-    mIndex.reset();
-    collected.mIndex.reset();
+    std::swap(mCount, collected.mCount);
+    std::swap(mStamp, collected.mStamp);
 }
 
 void RectRegion::AppendRegion(const RectRegion& other)
@@ -181,13 +273,14 @@ void RectRegion::AppendRegion(const RectRegion& other)
         AppendRegion(copy);
         return;
     }
+    MakeRoomForStamps(other.mCount);
     for (const RegionRect& r : other) PushFront(r);
 }
 
 void RectRegion::Offset(int32_t dx, int32_t dy)
 {
     if (dx == 0 && dy == 0) return;
-    mIndex.reset();
+    DropIndex();
     for (RectRegionNode* node = mHead; node != nullptr; node = node->next) {
         RegionRect& r = node->rect;
         r = {SaturatingAdd(r.left, dx), SaturatingAdd(r.top, dy), SaturatingAdd(r.right, dx),
@@ -198,21 +291,31 @@ void RectRegion::Offset(int32_t dx, int32_t dy)
 void RectRegion::Normalize()
 {
     if (mHead == nullptr || mHead->next == nullptr) return;
-    // The index goes first: its memory, pages already in place, takes the rects.
+    // The index goes first, storage and all: its memory, pages already in
+    // place, takes the bands, which the heap would otherwise grow for and
+    // hand back to the system each time.
     mIndex.reset();
     std::vector<RegionRect> rects;
-    rects.reserve(size_t(GetCount()));
+    rects.reserve(size_t(mCount));
     rects.assign(begin(), end());
     ToBands(rects);
 
     // Reuse the nodes in place; give back or take what the count changed.
     RectRegionNode** link = &mHead;
+    RectRegionNode* prev = nullptr;
+    uint32_t stamp = uint32_t(rects.size());
     for (const RegionRect& r : rects) {
         if (*link == nullptr) *link = RectRegionNodePool::Allocate();
-        (*link)->rect = r;
-        link = &(*link)->next;
+        RectRegionNode* node = *link;
+        node->rect = r;
+        node->prev = prev;
+        node->stamp = stamp--;
+        prev = node;
+        link = &node->next;
     }
     RectRegionNodePool::ReleaseList(std::exchange(*link, nullptr));
+    mStamp = uint32_t(rects.size());
+    mCount = int32_t(rects.size());
 }
 
 bool RectRegion::GetBounds(RegionRect& out) const
@@ -233,13 +336,6 @@ void RectRegion::GetRects(std::vector<RectT<int32_t>>& out) const
 {
     out.clear();
     for (const RegionRect& r : *this) out.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
-}
-
-int32_t RectRegion::GetCount() const
-{
-    int32_t count = 0;
-    for (auto it = begin(); it != end(); ++it) ++count;
-    return count;
 }
 
 bool RectRegion::IntersectsRect(const RegionRect& rect) const

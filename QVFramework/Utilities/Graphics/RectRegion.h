@@ -42,7 +42,7 @@ public:
     bool GetBounds(RegionRect& out) const;
     // {x, y, width, height} per node, in list order.
     void GetRects(std::vector<RectT<int32_t>>& out) const;
-    int32_t GetCount() const;
+    int32_t GetCount() const { return mCount; }
     bool IsEmpty() const { return mHead == nullptr; }
     bool IntersectsRect(const RegionRect& rect) const;
     bool IntersectsRectF(const RectT<double>& rect, const PointT<double>& offset) const;
@@ -80,10 +80,26 @@ public:
 
 private:
     void PushFront(const RegionRect& rect);
-    void BuildIndex();
+    // Puts the node at the head with the next stamp; a piece joins the
+    // group in the index of the node it was cut from.
+    void LinkFront(RectRegionNode* node, int32_t group = -1);
+    void Unlink(RectRegionNode* node);
+    // Before as many links at the head as given.
+    void MakeRoomForStamps(int64_t links);
+    // Cuts the node around the rect into pieces at the head, then moves the
+    // overlap to `collect` or gives it back.
+    void Cut(RectRegionNode* node, const RegionRect& rect, RectRegion* collect);
+    // SubtractRect of a non-empty rect; with wantNode, also a node from the
+    // pool for the caller, taken with the pieces' nodes.
+    RectRegionNode* Subtract(const RegionRect& rect, RectRegion* collect, bool wantNode);
+    // The index, when the region is long enough to want one; null otherwise.
+    RectRegionIndex* UsableIndex();
+    void DropIndex();
 
     RectRegionNode* mHead = nullptr;
-    // Kept once the region is long; dropped by whatever rearranges the nodes.
+    int32_t mCount = 0;
+    uint32_t mStamp = 0;  // the last one given
+    // Made once the region is long and kept, with its storage, for later passes.
     std::unique_ptr<RectRegionIndex> mIndex;
 };
 

@@ -1,160 +1,609 @@
 #include "RectRegionIndex.h"
 
 #include <algorithm>
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <type_traits>
 #include <utility>
 
 namespace QV {
 namespace {
 
-// Without short cuts: one branch on the answer, not up to four on the sides,
-// whose outcomes follow no pattern over a cell's nodes.
-bool Overlaps(const RegionRect& a, const RegionRect& b)
+// A level's grid may hold this many cells a group, and this many whatever the count.
+constexpr int64_t kCellsPerGroup = 4;
+constexpr int64_t kMinCells = 4096;
+// A query reading more cells than this plus the group count walks instead.
+constexpr int64_t kQueryCellsOverCount = 64;
+constexpr int kMinShift = 3, kMaxShift = 30;
+// Room taken when the index is built, for a region growing to about this
+// many groups: grown by copies, the storage would be copied, and new pages
+// touched, pass after pass. Much more room, though, and the heap hands the
+// pages back to the system after each short region, to fault them in again
+// for the next.
+constexpr size_t kGroupsReserved = 512;
+// Storage up to this size stays with the region when it is cleared.
+constexpr size_t kKeptBytes = 256 * 1024;
+constexpr RegionRect kNothing{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+
+// The shift of the smallest power of two at least `size`.
+int ShiftFor(int64_t size)
 {
-    return (a.left < b.right) & (b.left < a.right) & (a.top < b.bottom) & (b.top < a.bottom);
+    return std::clamp(int(std::bit_width(uint64_t(std::max<int64_t>(size, 1) - 1))), kMinShift, kMaxShift);
 }
 
-// Room for the entries from the start: a long region's nodes take up to
-// four cells each, and room reserved but never used costs no page of memory,
-// while growing copies the entries and touches new pages each time.
-constexpr size_t kEntriesPerNode = 4;
-constexpr size_t kNodesReserved = 1024;
+int64_t Median(std::vector<int64_t>& values)
+{
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename T>
+void ClearStorage(std::vector<T>& v, bool keep)
+{
+    if (keep) {
+        v.clear();
+    } else {
+        std::vector<T>().swap(v);
+    }
+}
 
 }  // namespace
 
-RectRegionIndex::RectRegionIndex(RectRegionNode* head)
+size_t RectRegionIndex::StorageBytes() const
 {
-    bool any = false;
-    CellSpan box{};
-    size_t count = 0;
-    for (const RectRegionNode* node = head; node != nullptr; node = node->next) {
-        ++count;
-        if (node->rect.IsEmpty()) continue;
-        const CellSpan span = Cells(node->rect);
-        if (span.Count() > kMaxCellsPerRect) continue;
-        box = any ? CellSpan{std::min(box.left, span.left), std::min(box.top, span.top),
-                             std::max(box.right, span.right), std::max(box.bottom, span.bottom)}
-                  : span;
-        any = true;
-    }
-    mEntries.reserve(std::max(count, kNodesReserved) * kEntriesPerNode);
-    if (any) (void)Grow(box);  // a grid too large leaves the nodes apart
-    for (RectRegionNode* node = head; node != nullptr; node = node->next) Add(node);
+    size_t bytes = (mBlocks.capacity() + mApart.capacity()) * sizeof(Block) + mGroups.capacity() * sizeof(Group) + mPieces.capacity() * sizeof(Pieces) +
+                   mSizes.capacity() * sizeof(int64_t) +
+                   mTouched.capacity() * sizeof(Touched) + mFound.capacity() * sizeof(RectRegionNode*) +
+                   (mCandidates.capacity() + mFoundStamps.capacity() + mFreeLists.capacity()) * sizeof(int32_t) +
+                   mSorted.capacity() * sizeof(mSorted[0]) + mCuts.capacity() * sizeof(Cut);
+    for (const Level& level : mLevels) bytes += level.cells.capacity() * sizeof(Cell);
+    return bytes;
 }
 
-bool RectRegionIndex::Grow(const CellSpan& span)
+void RectRegionIndex::Reset()
 {
-    const bool empty = mHeads.empty();
-    CellSpan grid = empty ? span
-                          : CellSpan{std::min(mGrid.left, span.left), std::min(mGrid.top, span.top),
-                                     std::max(mGrid.right, span.right), std::max(mGrid.bottom, span.bottom)};
-    // Room to spare on every side that grew, so a region spreading out regrows rarely.
-    const int64_t spareX = (int64_t(grid.right) - grid.left + 1) / 2, spareY = (int64_t(grid.bottom) - grid.top + 1) / 2;
-    const auto widen = [](int32_t edge, int64_t by) { return int32_t(std::clamp<int64_t>(edge + by, INT32_MIN >> kCellShift, INT32_MAX >> kCellShift)); };
-    if (!empty) {
-        if (grid.left < mGrid.left) grid.left = widen(grid.left, -spareX);
-        if (grid.right > mGrid.right) grid.right = widen(grid.right, spareX);
-        if (grid.top < mGrid.top) grid.top = widen(grid.top, -spareY);
-        if (grid.bottom > mGrid.bottom) grid.bottom = widen(grid.bottom, spareY);
+    const bool keep = StorageBytes() <= kKeptBytes;
+    for (Level& level : mLevels) {
+        ClearStorage(level.cells, keep);
+        level.grid = {0, 0, -1, -1};
+        level.width = 0;
+        level.groups = 0;
     }
-    if (grid.Count() > kMaxGridCells) return false;
+    mLevelsUsed = 0;
+    ClearStorage(mSizes, keep);
+    ClearStorage(mBlocks, keep);
+    ClearStorage(mApart, keep);
+    mApartCount = 0;
+    ClearStorage(mGroups, keep);
+    ClearStorage(mPieces, keep);
+    mFreePieces = -1;
+    ClearStorage(mCandidates, keep);
+    ClearStorage(mTouched, keep);
+    ClearStorage(mFound, keep);
+    ClearStorage(mFoundStamps, keep);
+    ClearStorage(mCuts, keep);
+    ClearStorage(mSorted, keep);
+    mFreeLists.assign(32, -1);
+    mTouchedCount = mFoundCount = 0;
+    mFreeGroup = -1;
+    mLive = 0;
+    mBuilt = false;
+    mFittedCount = mChanges = 0;
+    mPlaced = mSumWidth = mSumHeight = 0;
+}
 
-    // The entries stay where they are; each cell's chain moves to its new place.
-    std::vector<int32_t> heads(size_t(grid.Count()), -1);
+void RectRegionIndex::Build(RectRegionNode* head, int32_t count)
+{
+    Reset();
+    // Room for a region growing to many times this, taken once: grown by
+    // copies, the groups would be copied pass after pass.
+    mGroups.reserve(std::max<size_t>(size_t(count) * 2, kGroupsReserved));
+    mBlocks.reserve(kGroupsReserved / kLanes * 2);
+    for (RectRegionNode* node = head; node != nullptr; node = node->next) {
+        node->group = -1;
+        NewGroup(node);
+    }
+    mBuilt = true;
+    Fit();
+}
+
+void RectRegionIndex::Refit()
+{
+    // Only after changes in proportion to the groups, so that fitting again
+    // costs a few steps an add, spread over the adds.
+    if (mChanges < mFittedCount / 2 + 32) return;
+    if (mApartCount <= 8 + mPlaced / 8) {
+        if (mPlaced == 0) return;
+        const double width = double(mSumWidth) / double(mPlaced), height = double(mSumHeight) / double(mPlaced);
+        if (width <= 2 * mFittedWidth && 2 * width >= mFittedWidth && height <= 2 * mFittedHeight &&
+            2 * height >= mFittedHeight)
+            return;
+    }
+    Fit();
+}
+
+void RectRegionIndex::Fit()
+{
+    ChooseCells();
+    for (Level& level : mLevels) {
+        level.cells.clear();
+        level.grid = {0, 0, -1, -1};
+        level.width = 0;
+        level.groups = 0;
+    }
+    mLevelsUsed = 0;
+    mBlocks.clear();
+    mFreeLists.assign(32, -1);
+    mApart.clear();
+    mApartCount = 0;
+    mPlaced = mSumWidth = mSumHeight = 0;
+    for (int32_t g = 0; g < int32_t(mGroups.size()); ++g) {
+        if (mGroups[size_t(g)].count >= 0) Place(g);
+    }
+    mFittedCount = mLive;
+    mChanges = 0;
+    mFittedWidth = mPlaced > 0 ? double(mSumWidth) / double(mPlaced) : 0;
+    mFittedHeight = mPlaced > 0 ? double(mSumHeight) / double(mPlaced) : 0;
+}
+
+void RectRegionIndex::ChooseCells()
+{
+    // The first level's cells four times as large as the median group: a
+    // query then reads a few cells, their lists four groups at a time.
+    mSizes.clear();
+    for (const Group& g : mGroups) {
+        if (g.count >= 0) mSizes.push_back(int64_t(g.area.right) - g.area.left);
+    }
+    int shiftX = mSizes.empty() ? kMinShift : ShiftFor(4 * Median(mSizes));
+    mSizes.clear();
+    for (const Group& g : mGroups) {
+        if (g.count >= 0) mSizes.push_back(int64_t(g.area.bottom) - g.area.top);
+    }
+    int shiftY = mSizes.empty() ? kMinShift : ShiftFor(4 * Median(mSizes));
+
+    // Coarser where the groups lie so far apart that the first level's grid
+    // would hold too many cells for them.
+    bool any = false;
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    for (const Group& g : mGroups) {
+        if (g.count < 0) continue;
+        left = any ? std::min<int64_t>(left, g.area.left) : g.area.left;
+        top = any ? std::min<int64_t>(top, g.area.top) : g.area.top;
+        right = any ? std::max<int64_t>(right, g.area.left) : g.area.left;
+        bottom = any ? std::max<int64_t>(bottom, g.area.top) : g.area.top;
+        any = true;
+    }
+    const int64_t most = std::max(kMinCells, kCellsPerGroup * mLive);
+    while (any && shiftX < kMaxShift && shiftY < kMaxShift) {
+        const int64_t across = (right >> shiftX) - (left >> shiftX) + 1, down = (bottom >> shiftY) - (top >> shiftY) + 1;
+        if (across * down <= most) break;
+        ++(across >= down ? shiftX : shiftY);
+    }
+    for (int k = 0; k < kLevels; ++k) {
+        mLevels[size_t(k)].shiftX = shiftX + k;
+        mLevels[size_t(k)].shiftY = shiftY + k;
+    }
+}
+
+int RectRegionIndex::LevelFor(const RegionRect& area) const
+{
+    // A node an offset squeezed to nothing still takes a cell: the walk's
+    // test finds it when a rect reaches across it.
+    const int needX = int(std::bit_width(uint64_t(std::max<int64_t>(int64_t(area.right) - area.left, 1) - 1)));
+    const int needY = int(std::bit_width(uint64_t(std::max<int64_t>(int64_t(area.bottom) - area.top, 1) - 1)));
+    const int level = std::max({0, needX - mLevels[0].shiftX, needY - mLevels[0].shiftY});
+    if (level >= kLevels || mLevels[size_t(level)].shiftX > kMaxShift || mLevels[size_t(level)].shiftY > kMaxShift)
+        return kLevels;
+    return level;
+}
+
+bool RectRegionIndex::Grow(Level& level, int32_t cx, int32_t cy)
+{
+    const bool empty = level.cells.empty();
+    const CellSpan old = level.grid;
+    CellSpan grid = empty ? CellSpan{cx, cy, cx, cy}
+                          : CellSpan{std::min(old.left, cx), std::min(old.top, cy), std::max(old.right, cx),
+                                     std::max(old.bottom, cy)};
+    // Room to spare on every side that grew, so a region spreading out regrows rarely.
+    const int64_t spareX = (int64_t(grid.right) - grid.left + 2) / 2, spareY = (int64_t(grid.bottom) - grid.top + 2) / 2;
+    const auto widen = [](int32_t edge, int64_t by, int shift) {
+        return int32_t(std::clamp<int64_t>(edge + by, INT32_MIN >> shift, INT32_MAX >> shift));
+    };
+    if (!empty) {
+        if (grid.left < old.left) grid.left = widen(grid.left, -spareX, level.shiftX);
+        if (grid.right > old.right) grid.right = widen(grid.right, spareX, level.shiftX);
+        if (grid.top < old.top) grid.top = widen(grid.top, -spareY, level.shiftY);
+        if (grid.bottom > old.bottom) grid.bottom = widen(grid.bottom, spareY, level.shiftY);
+    }
+    if (grid.Count() > std::max(kMinCells, kCellsPerGroup * (int64_t(level.groups) + 1))) return false;
+
+    // The lists stay where they are; each cell's moves to its new place.
+    std::vector<Cell> cells(size_t(grid.Count()), Cell{-1, 0, 0});
     const size_t width = size_t(int64_t(grid.right) - grid.left + 1);
-    for (int32_t cy = mGrid.top; cy <= mGrid.bottom && !empty; ++cy) {
-        for (int32_t cx = mGrid.left; cx <= mGrid.right; ++cx) {
-            int32_t& head = heads[size_t(cy - grid.top) * width + size_t(cx - grid.left)];
-            for (int32_t e = Head(cx, cy); e >= 0;) {
-                const int32_t next = mEntries[size_t(e)].next;
-                mEntries[size_t(e)].next = head;
-                head = std::exchange(e, next);
-            }
+    for (int32_t y = old.top; y <= old.bottom && !empty; ++y) {
+        for (int32_t x = old.left; x <= old.right; ++x) {
+            cells[size_t(y - grid.top) * width + size_t(x - grid.left)] =
+                level.cells[size_t(y - old.top) * level.width + size_t(x - old.left)];
         }
     }
-    mGrid = grid;
-    mWidth = width;
-    mHeads.swap(heads);
+    level.grid = grid;
+    level.width = width;
+    level.cells.swap(cells);
+    mLevelsUsed = std::max(mLevelsUsed, int(&level - mLevels.data()) + 1);
     return true;
 }
 
-inline void RectRegionIndex::Insert(const RegionRect& rect, const CellSpan& span)
+void RectRegionIndex::Count(const RegionRect& area, int sign)
 {
-    for (int32_t cy = span.top; cy <= span.bottom; ++cy) {
-        for (int32_t cx = span.left; cx <= span.right; ++cx) {
-            int32_t e = mFree;
-            if (e >= 0) {
-                mFree = mEntries[size_t(e)].next;
-                mEntries[size_t(e)].rect = rect;
-            } else {
-                e = int32_t(mEntries.size());
-                mEntries.push_back({rect, -1});
-            }
-            int32_t& head = Head(cx, cy);
-            mEntries[size_t(e)].next = head;
-            head = e;
-        }
+    mPlaced += sign;
+    mSumWidth += sign * (int64_t(area.right) - area.left);
+    mSumHeight += sign * (int64_t(area.bottom) - area.top);
+}
+
+template <int N>
+RectRegionIndex::Lanes<N> RectRegionIndex::NoLanes()
+{
+    Lanes<N> lanes;
+    std::fill_n(lanes.lefts, N, INT32_MAX);
+    std::fill_n(lanes.tops, N, INT32_MAX);
+    std::fill_n(lanes.rights, N, INT32_MIN);
+    std::fill_n(lanes.bottoms, N, INT32_MIN);
+    return lanes;
+}
+
+RectRegionIndex::Block RectRegionIndex::EmptyBlock()
+{
+    Block block{NoLanes<kLanes>(), {}};
+    std::fill_n(block.groups, kLanes, -1);
+    return block;
+}
+
+template <int N>
+inline void RectRegionIndex::SetLane(Lanes<N>& lanes, int i, const RegionRect& rect)
+{
+    lanes.lefts[i] = rect.left;
+    lanes.tops[i] = rect.top;
+    lanes.rights[i] = rect.right;
+    lanes.bottoms[i] = rect.bottom;
+}
+
+template <int N>
+inline RegionRect RectRegionIndex::Lane(const Lanes<N>& lanes, int i)
+{
+    return {lanes.lefts[i], lanes.tops[i], lanes.rights[i], lanes.bottoms[i]};
+}
+
+template <int N>
+inline uint32_t RectRegionIndex::Hits(const Lanes<N>& lanes, const RegionRect& rect)
+{
+    // Four at once, without a branch on the tests, whose outcomes follow no
+    // pattern.
+    uint32_t hits = 0;
+#if defined(__SSE2__)
+    static_assert(N % 4 == 0);
+    const __m128i left = _mm_set1_epi32(rect.left), top = _mm_set1_epi32(rect.top);
+    const __m128i right = _mm_set1_epi32(rect.right), bottom = _mm_set1_epi32(rect.bottom);
+    for (int i = 0; i < N; i += 4) {
+        const auto load = [i](const int32_t* lane) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane + i)); };
+        const __m128i hit = _mm_and_si128(
+            _mm_and_si128(_mm_cmplt_epi32(load(lanes.lefts), right), _mm_cmpgt_epi32(load(lanes.rights), left)),
+            _mm_and_si128(_mm_cmplt_epi32(load(lanes.tops), bottom), _mm_cmpgt_epi32(load(lanes.bottoms), top)));
+        hits |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(hit))) << i;
     }
+#else
+    for (int i = 0; i < N; ++i) {
+        hits |= uint32_t((lanes.lefts[i] < rect.right) & (rect.left < lanes.rights[i]) &
+                         (lanes.tops[i] < rect.bottom) & (rect.top < lanes.bottoms[i]))
+                << i;
+    }
+#endif
+    return hits;
+}
+
+int32_t RectRegionIndex::NewGroup(RectRegionNode* node)
+{
+    int32_t g = mFreeGroup;
+    if (g >= 0) {
+        mFreeGroup = mGroups[size_t(g)].level;
+    } else {
+        g = int32_t(mGroups.size());
+        mGroups.emplace_back();
+    }
+    Group& group = mGroups[size_t(g)];
+    group.area = node->rect;
+    group.count = 1;
+    group.pieces = -1;
+    group.stamp = int32_t(node->stamp);
+    group.node = node;
+    node->group = g;
+    ++mLive;
+    return g;
+}
+
+int32_t RectRegionIndex::NewPieces()
+{
+    int32_t p = mFreePieces;
+    if (p >= 0) {
+        mFreePieces = mPieces[size_t(p)].stamps[0];
+    } else {
+        p = int32_t(mPieces.size());
+        mPieces.emplace_back();
+    }
+    Pieces& pieces = mPieces[size_t(p)];
+    pieces.rects = NoLanes<kGroupNodes>();
+    return p;
+}
+
+void RectRegionIndex::DropGroup(int32_t group)
+{
+    Unplace(group);
+    Group& g = mGroups[size_t(group)];
+    if (g.pieces >= 0) mPieces[size_t(g.pieces)].stamps[0] = std::exchange(mFreePieces, g.pieces);
+    g.count = -1;
+    g.level = std::exchange(mFreeGroup, group);
+    --mLive;
+    ++mChanges;
+}
+
+inline void RectRegionIndex::PutInList(Block* blocks, int32_t at, int32_t group)
+{
+    Block& block = blocks[at / kLanes];
+    SetLane(block.areas, at % kLanes, mGroups[size_t(group)].area);
+    block.groups[at % kLanes] = group;
+    mGroups[size_t(group)].where = at;
+}
+
+inline void RectRegionIndex::TakeFromList(Block* blocks, int32_t at, int32_t last)
+{
+    Block& from = blocks[last / kLanes];
+    const int32_t moved = from.groups[last % kLanes];
+    if (at != last) PutInList(blocks, at, moved);
+    SetLane(from.areas, last % kLanes, kNothing);
+    from.groups[last % kLanes] = -1;
+}
+
+void RectRegionIndex::Widen(Cell& cell)
+{
+    // A run of twice the room, one given back or a new one at the end.
+    const int32_t blocks = std::max(1, 2 * cell.room / kLanes);
+    const size_t size = size_t(std::countr_zero(uint32_t(blocks)));
+    int32_t first = mFreeLists[size];
+    if (first >= 0) {
+        mFreeLists[size] = mBlocks[size_t(first)].groups[0];
+    } else {
+        first = int32_t(mBlocks.size());
+        mBlocks.resize(mBlocks.size() + size_t(blocks));
+    }
+    std::fill_n(mBlocks.begin() + first, blocks, EmptyBlock());
+    for (int32_t i = 0; i < cell.count; ++i)
+        PutInList(&mBlocks[size_t(first)], i, mBlocks[size_t(cell.first + i / kLanes)].groups[i % kLanes]);
+    if (cell.room > 0) {
+        const size_t was = size_t(std::countr_zero(uint32_t(cell.room / kLanes)));
+        mBlocks[size_t(cell.first)].groups[0] = std::exchange(mFreeLists[was], cell.first);
+    }
+    cell.first = first;
+    cell.room = blocks * kLanes;
+}
+
+void RectRegionIndex::Place(int32_t group)
+{
+    Group& g = mGroups[size_t(group)];
+    const int k = LevelFor(g.area);
+    Level* level = k < kLevels ? &mLevels[size_t(k)] : nullptr;
+    const int32_t cx = level ? g.area.left >> level->shiftX : 0, cy = level ? g.area.top >> level->shiftY : 0;
+    const auto inside = [&] {
+        return cx >= level->grid.left && cx <= level->grid.right && cy >= level->grid.top && cy <= level->grid.bottom;
+    };
+    if (level == nullptr || (!inside() && !Grow(*level, cx, cy))) {
+        g.level = -1;
+        if (mApartCount % kLanes == 0) mApart.push_back(EmptyBlock());
+        PutInList(mApart.data(), mApartCount++, group);
+        return;
+    }
+    g.level = k;
+    g.cellX = cx;
+    g.cellY = cy;
+    Cell& cell = CellOf(g);
+    if (cell.count == cell.room) Widen(cell);
+    PutInList(&mBlocks[size_t(cell.first)], cell.count++, group);
+    ++level->groups;
+    Count(g.area, 1);
+}
+
+void RectRegionIndex::Unplace(int32_t group)
+{
+    const Group& g = mGroups[size_t(group)];
+    if (g.level < 0) {
+        TakeFromList(mApart.data(), g.where, --mApartCount);
+        if (mApartCount % kLanes == 0) mApart.pop_back();
+        return;
+    }
+    Cell& cell = CellOf(g);
+    TakeFromList(&mBlocks[size_t(cell.first)], g.where, --cell.count);
+    --mLevels[size_t(g.level)].groups;
+    Count(g.area, -1);
 }
 
 void RectRegionIndex::Add(RectRegionNode* node)
 {
-    const RegionRect& rect = node->rect;
-    if (rect.IsEmpty()) return;
-    const CellSpan span = Cells(rect);
-    if (span.Count() > kMaxCellsPerRect || (!Inside(span) && !Grow(span))) {
-        mLarge.push_back(node);
-        return;
-    }
-    Insert(rect, span);
+    Place(NewGroup(node));
+    ++mChanges;
 }
 
-void RectRegionIndex::Remove(RectRegionNode* node, const RegionRect& rect)
+void RectRegionIndex::AddPiece(RectRegionNode* node, int32_t group)
 {
-    if (rect.IsEmpty()) return;
-    // Kept apart when it came, perhaps before the grid grew around it.
-    const auto apart = std::find(mLarge.begin(), mLarge.end(), node);
-    if (apart != mLarge.end()) {
-        *apart = mLarge.back();
-        mLarge.pop_back();
+    Group& g = mGroups[size_t(group)];
+    if (g.count == kGroupNodes) {
+        Add(node);
         return;
     }
-    // Else one entry of its rect in each cell: any one, as nodes of the same
-    // rect (appended regions overlap) are alike to a query.
-    const CellSpan span = Cells(rect);
-    if (span.Count() > kMaxCellsPerRect || !Inside(span)) return;
-    for (int32_t cy = span.top; cy <= span.bottom; ++cy) {
-        for (int32_t cx = span.left; cx <= span.right; ++cx) {
-            for (int32_t* link = &Head(cx, cy); *link >= 0; link = &mEntries[size_t(*link)].next) {
-                const int32_t e = *link;
-                if (!(mEntries[size_t(e)].rect == rect)) continue;
-                *link = mEntries[size_t(e)].next;
-                mEntries[size_t(e)].next = mFree;
-                mFree = e;
-                break;
+    // Its first node was taken, or pieces joined before.
+    if (g.pieces < 0) g.pieces = NewPieces();
+    Pieces& pieces = mPieces[size_t(g.pieces)];
+    node->group = group;
+    SetLane(pieces.rects, g.count, node->rect);
+    pieces.stamps[g.count] = int32_t(node->stamp);
+    pieces.nodes[g.count++] = node;
+}
+
+inline void RectRegionIndex::ReadBlocks(const Block* blocks, int32_t count, const RegionRect& rect,
+                                         size_t& candidates)
+{
+    // The caller took room for every group, and a block's unused lanes.
+    // Copies, so the stores below cannot be taken to change them.
+    const RegionRect r = rect;
+    size_t n = candidates;
+    int32_t* out = mCandidates.data();
+    for (int32_t b = 0; b < (count + kLanes - 1) / kLanes; ++b) {
+        const uint32_t hits = Hits(blocks[b].areas, r);
+        for (int i = 0; i < kLanes; ++i) {
+            out[n] = blocks[b].groups[i];
+            n += (hits >> i) & 1;
+        }
+    }
+    candidates = n;
+}
+
+bool RectRegionIndex::CellsToRead(const RegionRect& rect, CellSpan (&spans)[kLevels]) const
+{
+    // Per level, the cells holding the corner of a group that may reach the
+    // rect: those the rect reaches, widened by one up and left.
+    int64_t cells = 0;
+    for (int k = 0; k < mLevelsUsed; ++k) {
+        const Level& level = mLevels[size_t(k)];
+        CellSpan& span = spans[k];
+        span = {0, 0, -1, -1};
+        if (level.groups == 0) continue;
+        const int64_t left = (int64_t(rect.left) - (int64_t(1) << level.shiftX) + 1) >> level.shiftX;
+        const int64_t top = (int64_t(rect.top) - (int64_t(1) << level.shiftY) + 1) >> level.shiftY;
+        span = {int32_t(std::max<int64_t>(left, level.grid.left)), int32_t(std::max<int64_t>(top, level.grid.top)),
+                std::min((rect.right - 1) >> level.shiftX, level.grid.right),
+                std::min((rect.bottom - 1) >> level.shiftY, level.grid.bottom)};
+        if (span.left <= span.right && span.top <= span.bottom) cells += span.Count();
+    }
+    return cells <= kQueryCellsOverCount + mLive;
+}
+
+size_t RectRegionIndex::Touch(const RegionRect& rect, const CellSpan (&spans)[kLevels])
+{
+    // The groups whose area the rect overlaps; each is listed once.
+    if (mCandidates.size() < size_t(mLive) + kLanes) mCandidates.resize(2 * size_t(mLive) + kLanes);
+    size_t candidates = 0;
+    ReadBlocks(mApart.data(), mApartCount, rect, candidates);
+    for (int k = 0; k < mLevelsUsed; ++k) {
+        const Level& level = mLevels[size_t(k)];
+        const CellSpan& span = spans[k];
+        for (int32_t cy = span.top; cy <= span.bottom; ++cy) {
+            const Cell* row = &level.cells[size_t(cy - level.grid.top) * level.width];
+            for (int32_t cx = span.left; cx <= span.right; ++cx) {
+                const Cell& cell = row[size_t(cx - level.grid.left)];
+                if (cell.count > 0) ReadBlocks(&mBlocks[size_t(cell.first)], cell.count, rect, candidates);
             }
         }
     }
+    // Of those, the ones with a node the rect overlaps. A group still just
+    // its first rect is hit where its area is.
+    if (candidates > mTouched.size()) mTouched.resize(std::max(candidates, 2 * mTouched.size()));
+    size_t touched = 0;
+    const RegionRect r = rect;
+    for (size_t c = 0; c < candidates; ++c) {
+        const int32_t group = mCandidates[c];
+        const Group& g = mGroups[size_t(group)];
+        const uint32_t hits = g.pieces < 0 ? uint32_t(g.count) : Hits(mPieces[size_t(g.pieces)].rects, r);
+        mTouched[touched] = {group, hits};
+        touched += hits != 0;
+    }
+    return touched;
 }
 
-bool RectRegionIndex::AnyOverlaps(const RegionRect& rect) const
+size_t RectRegionIndex::TakeHits()
 {
-    if (rect.IsEmpty()) return false;
-    for (const RectRegionNode* node : mLarge) {
-        if (Overlaps(node->rect, rect)) return true;
-    }
-    if (mHeads.empty()) return false;
-    const CellSpan span = Cells(rect);
-    const int32_t top = std::max(span.top, mGrid.top), bottom = std::min(span.bottom, mGrid.bottom);
-    const int32_t left = std::max(span.left, mGrid.left), right = std::min(span.right, mGrid.right);
-    for (int32_t cy = top; cy <= bottom; ++cy) {
-        for (int32_t cx = left; cx <= right; ++cx) {
-            const size_t cell = size_t(cy - mGrid.top) * mWidth + size_t(cx - mGrid.left);
-            for (int32_t e = mHeads[cell]; e >= 0; e = mEntries[size_t(e)].next) {
-                if (Overlaps(mEntries[size_t(e)].rect, rect)) return true;
-            }
+    // Each node hit leaves its group, replaced by the group's last.
+    size_t found = 0;
+    for (size_t t = 0; t < mTouchedCount; ++t) {
+        Group& g = mGroups[size_t(mTouched[t].group)];
+        if (found + kGroupNodes > mFound.size()) {
+            mFound.resize(2 * mFound.size() + kGroupNodes);
+            mFoundStamps.resize(mFound.size());
+            mCuts.resize(kLanes * mFound.size());
+        }
+        if (g.pieces < 0) {
+            mFound[found] = g.node;
+            mFoundStamps[found++] = g.stamp;
+            g.count = 0;
+            continue;
+        }
+        Pieces& p = mPieces[size_t(g.pieces)];
+        for (uint32_t hits = mTouched[t].hits; hits != 0;) {
+            // The highest first: the last lane is then never a hit still to come.
+            const int i = std::bit_width(hits) - 1;
+            hits &= ~(1u << i);
+            mFound[found] = p.nodes[i];
+            mFoundStamps[found++] = p.stamps[i];
+            const int last = --g.count;
+            p.nodes[i] = p.nodes[last];
+            p.stamps[i] = p.stamps[last];
+            SetLane(p.rects, i, Lane(p.rects, last));
+            SetLane(p.rects, last, kNothing);
         }
     }
-    return false;
+    return found;
+}
+
+bool RectRegionIndex::TakeOverlaps(const RegionRect& rect)
+{
+    mTouchedCount = mFoundCount = 0;
+    if (rect.IsEmpty()) return true;
+    CellSpan spans[kLevels];
+    if (!CellsToRead(rect, spans)) return false;
+    mTouchedCount = Touch(rect, spans);
+    mFoundCount = TakeHits();
+    SortFound();
+    return true;
+}
+
+void RectRegionIndex::SortFound()
+{
+    const size_t count = mFoundCount;
+    if (count > kRankedMost) {
+        // Stamps fall along the list; each stamp is a node's own.
+        mSorted.resize(count);
+        for (size_t i = 0; i < count; ++i) mSorted[i] = {mFoundStamps[i], mFound[i]};
+        std::sort(mSorted.begin(), mSorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (size_t i = 0; i < count; ++i) mFound[i] = mSorted[i].second;
+        return;
+    }
+    // Few as they are, each one's place is the count of those stamped later:
+    // no branch on the comparisons, which a sort would mispredict. Stamps
+    // start at 1, so the unused ones, 0, are later than none.
+    const auto rank = [this, count](auto width) {
+        int32_t stamps[width] = {};
+        RectRegionNode* nodes[width];
+        std::copy_n(mFoundStamps.begin(), count, stamps);
+        std::copy_n(mFound.begin(), count, nodes);
+        for (size_t i = 0; i < count; ++i) {
+            int32_t place = 0;
+            for (size_t j = 0; j < width; ++j) place += stamps[j] > stamps[i];
+            mFound[size_t(place)] = nodes[i];
+        }
+    };
+    if (count <= 16) {
+        rank(std::integral_constant<size_t, 16>());
+    } else if (count <= 32) {
+        rank(std::integral_constant<size_t, 32>());
+    } else {
+        rank(std::integral_constant<size_t, kRankedMost>());
+    }
+}
+
+void RectRegionIndex::FinishCuts()
+{
+    for (size_t t = 0; t < mTouchedCount; ++t) {
+        if (mGroups[size_t(mTouched[t].group)].count == 0) DropGroup(mTouched[t].group);
+    }
+    mTouchedCount = 0;
 }
 
 }  // namespace QV

@@ -1,11 +1,25 @@
 #pragma once
-// Which nodes of a region lie in which 32-pixel grid cell, so that an added
-// rectangle learns whether it touches any node without walking the whole list.
-// The grid covers the cells the nodes have used and grows when one lands
-// outside; nodes spanning many cells, or too far out, are kept apart and
-// always checked. Its storage goes back to the heap with it, where the
-// region's Normalize finds it, pages and all.
+// Finds the nodes of a long region that a rectangle overlaps without walking
+// the whole list. Nodes are kept in groups: a rect added to the region starts
+// one, and the pieces later cut from its nodes join it (a full group's start
+// one of their own), as they lie inside its area. So an add that cuts many
+// nodes changes the index for the group it starts and the groups it empties,
+// not for every piece.
+//
+// A group is listed once, by its area, in the cell of a grid that holds the
+// area's top left corner. The grid has levels, each with cells twice as large
+// as the one below, the first a few times as large as the typical group; a
+// group goes to the first level whose cells are at least as large as its
+// area, so a query reads the cells its rect reaches, widened by one cell up
+// and left, on each level in use. A cell lists its groups' areas four side by
+// side, and a group keeps its nodes' rects four side by side, so a query
+// tests four at once without a branch on each. Groups too large for every
+// level, or where a level cannot grow, are kept apart and always read. The
+// storage stays with the region for its next pass.
+#include <array>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "RectRegionNodePool.h"
@@ -14,57 +28,175 @@ namespace QV {
 
 class RectRegionIndex {
 public:
-    // Every node of the list, as its rect stands now.
-    explicit RectRegionIndex(RectRegionNode* head);
+    RectRegionIndex() = default;
     RectRegionIndex(const RectRegionIndex&) = delete;
     RectRegionIndex& operator=(const RectRegionIndex&) = delete;
 
-    // The node as its rect stands now; Remove takes that same rect.
+    // Every node of the list, as its rect and stamp stand now, each a group
+    // of its own.
+    void Build(RectRegionNode* head, int32_t count);
+    // Forgets every node; the storage stays unless it has grown large.
+    void Reset();
+    bool IsBuilt() const { return mBuilt; }
+    // Fits the cells to the groups again once they have changed much.
+    void Refit();
+
+    // A node entering the list (its rect and stamp set): a group of its own.
     void Add(RectRegionNode* node);
-    void Remove(RectRegionNode* node, const RegionRect& rect);
-    // False for a rect spanning too many cells to look up cell by cell.
-    static bool CanQuery(const RegionRect& rect) { return rect.IsEmpty() || Cells(rect).Count() <= kMaxCellsPerRect; }
-    // Requires CanQuery(rect).
-    bool AnyOverlaps(const RegionRect& rect) const;
+    // A node cut from one of `group`: it joins that group.
+    void AddPiece(RectRegionNode* node, int32_t group);
+    // Takes the nodes overlapping the rect out of their groups and lists them
+    // in Found(), each once, in list order (by falling stamp); their group
+    // stays in node->group for their pieces. False, with nothing taken, when
+    // the rect reaches so many cells that walking the list costs less.
+    bool TakeOverlaps(const RegionRect& rect);
+    std::span<RectRegionNode* const> Found() const { return {mFound.data(), mFoundCount}; }
+    // Once the found nodes are cut: drops the groups left empty.
+    void FinishCuts();
+
+    // Room for the pieces the found nodes are cut into, with the group each
+    // joins; at least four a node found.
+    struct Cut {
+        RegionRect rect;
+        int32_t group;
+    };
+    std::span<Cut> Cuts() { return mCuts; }
+
+    // Bytes of storage kept between passes.
+    size_t StorageBytes() const;
 
 private:
-    static constexpr int kCellShift = 5;
-    static constexpr int64_t kMaxCellsPerRect = 64;
-    static constexpr int64_t kMaxGridCells = 1 << 18;
+    static constexpr int kLanes = 4;       // rects tested at once, and the groups of a block
+    static constexpr int kGroupNodes = 8;  // two tests' worth
+    static constexpr int kLevels = 8;
 
     struct CellSpan {
         int32_t left, top, right, bottom;  // inclusive cell numbers
         int64_t Count() const { return (int64_t(right) - left + 1) * (int64_t(bottom) - top + 1); }
     };
-    // One node's rect in one cell's chain: a query reads it here, not from
-    // the node, one load fewer on each step of the chain.
-    struct Entry {
-        RegionRect rect;
-        int32_t next;
+    // Four rects side by side, tested against a rect at once; an unused
+    // lane's rect overlaps nothing.
+    template <int N>
+    struct Lanes {
+        int32_t lefts[N], tops[N], rights[N], bottoms[N];
     };
-    static CellSpan Cells(const RegionRect& rect)
-    {
-        // Right and bottom are exclusive; an arithmetic shift floors negative edges too.
-        return {rect.left >> kCellShift, rect.top >> kCellShift, (rect.right - 1) >> kCellShift,
-                (rect.bottom - 1) >> kCellShift};
-    }
-    bool Inside(const CellSpan& span) const
-    {
-        return span.left >= mGrid.left && span.right <= mGrid.right && span.top >= mGrid.top &&
-               span.bottom <= mGrid.bottom;
-    }
-    // Grows the grid to take the span in; false when it would be too large.
-    bool Grow(const CellSpan& span);
-    // Links the rect in every cell of its span, which lies inside the grid.
-    void Insert(const RegionRect& rect, const CellSpan& span);
-    int32_t& Head(int32_t cx, int32_t cy) { return mHeads[size_t(cy - mGrid.top) * mWidth + size_t(cx - mGrid.left)]; }
+    template <int N>
+    static Lanes<N> NoLanes();
+    // Four groups of a list: their areas, and which groups (-1 for none).
+    struct Block {
+        Lanes<kLanes> areas;
+        int32_t groups[kLanes];
+    };
+    static Block EmptyBlock();
+    // A group that is still just the rect that started it keeps its node
+    // here; once pieces join, its nodes go to a Pieces of their own.
+    struct Group {
+        RegionRect area;
+        int32_t count;  // -1 while unused
+        // Its level, or -1 while kept apart; the next unused group while unused.
+        int32_t level;
+        int32_t cellX, cellY;
+        int32_t where;   // its place in its list: block * kLanes + lane
+        int32_t pieces;  // its Pieces, or -1
+        int32_t stamp;
+        RectRegionNode* node;
+    };
+    // The nodes of a group that pieces joined, their rects side by side; an
+    // unused place's rect overlaps nothing.
+    struct Pieces {
+        Lanes<kGroupNodes> rects;
+        int32_t stamps[kGroupNodes];
+        RectRegionNode* nodes[kGroupNodes];
+    };
+    // A cell's list: `count` of `room` places from block `first`.
+    struct Cell {
+        int32_t first, count, room;
+    };
+    struct Level {
+        int shiftX = 0, shiftY = 0;
+        CellSpan grid{0, 0, -1, -1};
+        size_t width = 0;
+        std::vector<Cell> cells;
+        int32_t groups = 0;
+    };
+    // A group whose nodes a query overlaps, and which ones, a bit each.
+    struct Touched {
+        int32_t group;
+        uint32_t hits;
+    };
 
-    CellSpan mGrid{0, 0, -1, -1};
-    size_t mWidth = 0;
-    std::vector<int32_t> mHeads;  // per cell, the first entry or -1
-    std::vector<Entry> mEntries;
-    std::vector<RectRegionNode*> mLarge;
-    int32_t mFree = -1;  // chain of unused entries
+    // The first level whose cells are as large as the area; kLevels if none.
+    int LevelFor(const RegionRect& area) const;
+    Cell& CellOf(const Group& g)
+    {
+        Level& level = mLevels[size_t(g.level)];
+        return level.cells[size_t(g.cellY - level.grid.top) * level.width + size_t(g.cellX - level.grid.left)];
+    }
+    template <int N>
+    static void SetLane(Lanes<N>& lanes, int i, const RegionRect& rect);
+    template <int N>
+    static RegionRect Lane(const Lanes<N>& lanes, int i);
+    // Which of the rects the rect overlaps, a bit each.
+    template <int N>
+    static uint32_t Hits(const Lanes<N>& lanes, const RegionRect& rect);
+    // The cells to read on each level; false when they are too many.
+    bool CellsToRead(const RegionRect& rect, CellSpan (&spans)[kLevels]) const;
+    // Lists in mTouched the groups with a node the rect overlaps; their count.
+    size_t Touch(const RegionRect& rect, const CellSpan (&spans)[kLevels]);
+    // Takes the nodes hit out of the touched groups into mFound; their count.
+    size_t TakeHits();
+    // Appends the groups of the blocks whose area the rect overlaps to mCandidates.
+    void ReadBlocks(const Block* blocks, int32_t count, const RegionRect& rect, size_t& candidates);
+    // Moves the cell's list to a run of twice its room.
+    void Widen(Cell& cell);
+    // A list's place `at` takes the group; its last place moves to `at`.
+    void PutInList(Block* blocks, int32_t at, int32_t group);
+    void TakeFromList(Block* blocks, int32_t at, int32_t last);
+    int32_t NewGroup(RectRegionNode* node);
+    int32_t NewPieces();
+    void DropGroup(int32_t group);
+    // Lists the group's area in its cell or apart.
+    void Place(int32_t group);
+    void Unplace(int32_t group);
+    // Cells chosen for the groups as they are now, every group placed in them.
+    void Fit();
+    void ChooseCells();
+    // Grows the level's grid to take the cell in; false when it would be too large.
+    bool Grow(Level& level, int32_t cx, int32_t cy);
+    void Count(const RegionRect& area, int sign);
+    // Puts the found nodes in list order.
+    void SortFound();
+
+    bool mBuilt = false;
+    std::array<Level, kLevels> mLevels;
+    int mLevelsUsed = 0;  // those above have no grid
+    std::vector<Block> mBlocks;       // the cells' lists
+    std::vector<int32_t> mFreeLists;  // per power of two blocks, a chain of unused lists that long
+    std::vector<Block> mApart;
+    int32_t mApartCount = 0;
+    std::vector<Group> mGroups;
+    int32_t mFreeGroup = -1;
+    std::vector<Pieces> mPieces;
+    int32_t mFreePieces = -1;  // chained through stamps[0]
+    int32_t mLive = 0;  // groups in use
+
+    // Kept at their largest size, the counts telling what is in use.
+    std::vector<int32_t> mCandidates;  // groups whose area the last query overlapped
+    std::vector<Touched> mTouched;
+    size_t mTouchedCount = 0;
+    std::vector<int64_t> mSizes;  // for ChooseCells
+    std::vector<RectRegionNode*> mFound;
+    std::vector<int32_t> mFoundStamps;
+    size_t mFoundCount = 0;
+    static constexpr size_t kRankedMost = 64;  // found nodes put in order by rank; more are sorted
+    std::vector<std::pair<int32_t, RectRegionNode*>> mSorted;
+    std::vector<Cut> mCuts;
+
+    // What the cells were fitted to, and how far the groups have moved from it.
+    int32_t mFittedCount = 0;
+    int32_t mChanges = 0;
+    int64_t mPlaced = 0, mSumWidth = 0, mSumHeight = 0;
+    double mFittedWidth = 0, mFittedHeight = 0;
 };
 
 }  // namespace QV

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <utility>
-#include <vector>
 
 namespace QV {
 namespace {
@@ -20,11 +18,6 @@ struct Pool {
     int32_t freeCount = 0;
     int32_t inUse = 0;
     int32_t peak = 0;
-    // Beyond the slots: nodes of blocks taken from the heap and kept, so a
-    // long region costs no allocation and release a node.
-    static constexpr size_t kBlockNodes = 64;
-    std::vector<std::unique_ptr<RectRegionNode[]>> blocks;
-    RectRegionNode* spare = nullptr;  // free block nodes, linked by next
 
     void SetUp()
     {
@@ -39,18 +32,12 @@ struct Pool {
     {
         if (!ready) SetUp();
         peak = std::max(peak, ++inUse);
-        if (freeCount > 0) {
-            RectRegionNode* node = &slots[ring[static_cast<size_t>(readPosition)]];
-            readPosition = (readPosition + 1) % RectRegionNodePool::kSlots;
-            --freeCount;
-            return node;
-        }
-        if (spare == nullptr) {
-            RectRegionNode* block = blocks.emplace_back(std::make_unique<RectRegionNode[]>(kBlockNodes)).get();
-            for (size_t i = 0; i + 1 < kBlockNodes; ++i) block[i].next = &block[i + 1];
-            spare = block;
-        }
-        return std::exchange(spare, spare->next);
+        if (freeCount == 0) return new RectRegionNode;
+        RectRegionNode* node = &slots[ring[static_cast<size_t>(readPosition)]];
+        readPosition = (readPosition + 1) % RectRegionNodePool::kSlots;
+        --freeCount;
+        *node = RectRegionNode{};
+        return node;
     }
 
     // Requires the lock.
@@ -62,8 +49,7 @@ struct Pool {
             ring[position] = static_cast<uint16_t>(node - slots.data());
             ++freeCount;
         } else {
-            node->next = spare;
-            spare = node;
+            delete node;
         }
     }
 
@@ -87,13 +73,21 @@ Pool& ThePool()
 RectRegionNode* RectRegionNodePool::Allocate()
 {
     Pool& pool = ThePool();
-    RectRegionNode* node = nullptr;
-    {
-        std::lock_guard guard(pool.lock);
-        node = pool.Take();
+    std::lock_guard guard(pool.lock);
+    return pool.Take();
+}
+
+RectRegionNode* RectRegionNodePool::AllocateList(int32_t count)
+{
+    RectRegionNode* head = nullptr;
+    if (count <= 0) return head;
+    Pool& pool = ThePool();
+    std::lock_guard guard(pool.lock);
+    for (int32_t i = 0; i < count; ++i) {
+        RectRegionNode* node = pool.Take();
+        node->next = std::exchange(head, node);
     }
-    *node = RectRegionNode{};
-    return node;
+    return head;
 }
 
 void RectRegionNodePool::Release(RectRegionNode* node)

@@ -1,12 +1,28 @@
 #include "RectRegion.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <bitset>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator interface (its header is not installed with the
+// compiler here).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace QV {
+// Rects in failure messages as their edges.
+void PrintTo(const RegionRect& r, std::ostream* out)
+{
+    *out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
+}
+}  // namespace QV
 
 namespace {
 
@@ -310,13 +326,100 @@ TEST(RectRegionTest, PoolServesFiveHundredTwelveThenTheHeap)
     EXPECT_EQ(RectRegionNodePool::FreeSlotCount(), RectRegionNodePool::kSlots);
 }
 
-// The node list, order included, of the plain walk: an add cuts every node it
-// overlaps into pieces (top, bottom, left, right, then in front in reverse)
-// and goes in front itself.
+int32_t Saturated(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// Bytes the heap has handed out and not had back, as the allocator in use
+// counts them: the sanitizer's own when it replaces the heap.
+size_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// Nodes past the pool's slots come from the heap and go back to it: a
+// region of 100,000 nodes, cleared, leaves the heap no fuller than before.
+TEST(RectRegionTest, ClearingALargeRegionGivesItsNodesBackToTheHeap)
+{
+    RectRegion region;
+    for (int32_t i = 0; i < 100; ++i) region.AddRect(RegionRect{i, 0, i + 1, 1});  // the index made once
+    region.Clear();
+    const size_t before = HeapInUse();
+    for (int32_t i = 0; i < 100000; ++i) {
+        const int32_t x = (i % 400) * 2, y = (i / 400) * 2;
+        region.AddRect(RegionRect{x, y, x + 1, y + 1});
+    }
+    const size_t built = HeapInUse();
+    region.Clear();
+    const size_t cleared = HeapInUse();
+
+    EXPECT_GE(built - before, (100000 - RectRegionNodePool::kSlots) * sizeof(QV::RectRegionNode));
+    EXPECT_LE(cleared, before);
+    EXPECT_EQ(RectRegionNodePool::InUseCount(), 0);
+    EXPECT_EQ(RectRegionNodePool::FreeSlotCount(), RectRegionNodePool::kSlots);
+}
+
+// The banded form straight from the rects: the strips between successive
+// distinct edges, each strip's covered runs merged where they touch, a run
+// joined with the same run of the strip below.
+std::vector<RegionRect> BandsOfRects(const std::vector<RegionRect>& rects)
+{
+    std::vector<int32_t> edges;
+    for (const RegionRect& r : rects) {
+        if (r.IsEmpty()) continue;
+        edges.push_back(r.top);
+        edges.push_back(r.bottom);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    using Run = std::pair<int32_t, int32_t>;
+    std::vector<std::vector<Run>> strips(edges.empty() ? 0 : edges.size() - 1);
+    for (size_t b = 0; b < strips.size(); ++b) {
+        std::vector<Run> covered;
+        for (const RegionRect& r : rects) {
+            if (!r.IsEmpty() && r.top <= edges[b] && edges[b + 1] <= r.bottom) covered.push_back({r.left, r.right});
+        }
+        std::sort(covered.begin(), covered.end());
+        for (const Run& run : covered) {
+            if (!strips[b].empty() && run.first <= strips[b].back().second) {
+                strips[b].back().second = std::max(strips[b].back().second, run.second);
+            } else {
+                strips[b].push_back(run);
+            }
+        }
+    }
+    std::vector<RegionRect> out;
+    for (size_t b = 0; b < strips.size(); ++b) {
+        for (const Run& run : strips[b]) {
+            if (run.first > run.second) continue;  // joined to a strip above
+            size_t below = b + 1;
+            for (; below < strips.size(); ++below) {
+                const auto same = std::find(strips[below].begin(), strips[below].end(), run);
+                if (same == strips[below].end()) break;
+                *same = {1, 0};
+            }
+            out.push_back({run.first, edges[b], run.second, edges[below]});
+        }
+    }
+    return out;
+}
+
+// The node list, order included, that the operations leave when each is the
+// plain walk written out over a vector, head first, with no index: a
+// subtraction walks the list once and cuts every node it overlaps into
+// pieces (top, bottom, left, right), each put in front as it is cut, and
+// moves the overlap to the head of the collection or drops it; an add goes
+// in front after its subtraction.
 class ReferenceRegion {
 public:
-    void Subtract(const RegionRect& rect)
+    void Subtract(const RegionRect& rect, ReferenceRegion* collect = nullptr)
     {
+        if (rect.IsEmpty()) return;
         std::vector<RegionRect> pieces, kept;
         for (const RegionRect& n : nodes) {
             if (!(n.left < rect.right && rect.left < n.right && n.top < rect.bottom && rect.top < n.bottom)) {
@@ -327,7 +430,8 @@ public:
             if (m.top < rect.top) pieces.push_back({m.left, m.top, m.right, rect.top}), m.top = rect.top;
             if (rect.bottom < m.bottom) pieces.push_back({m.left, rect.bottom, m.right, m.bottom}), m.bottom = rect.bottom;
             if (m.left < rect.left) pieces.push_back({m.left, m.top, rect.left, m.bottom}), m.left = rect.left;
-            if (rect.right < m.right) pieces.push_back({rect.right, m.top, m.right, m.bottom});
+            if (rect.right < m.right) pieces.push_back({rect.right, m.top, m.right, m.bottom}), m.right = rect.right;
+            if (collect != nullptr) collect->nodes.insert(collect->nodes.begin(), m);
         }
         nodes.assign(pieces.rbegin(), pieces.rend());
         nodes.insert(nodes.end(), kept.begin(), kept.end());
@@ -338,6 +442,34 @@ public:
         Subtract(rect);
         nodes.insert(nodes.begin(), rect);
     }
+    void SubtractRegion(const ReferenceRegion& other, ReferenceRegion* collect = nullptr)
+    {
+        const std::vector<RegionRect> rects = other.nodes;
+        for (const RegionRect& r : rects) Subtract(r, collect);
+    }
+    void Intersect(const ReferenceRegion& other)
+    {
+        ReferenceRegion collected;
+        SubtractRegion(other, &collected);
+        nodes = collected.nodes;
+    }
+    void Append(const ReferenceRegion& other)
+    {
+        const std::vector<RegionRect> rects = other.nodes;
+        for (const RegionRect& r : rects) nodes.insert(nodes.begin(), r);
+    }
+    void Offset(int32_t dx, int32_t dy)
+    {
+        for (RegionRect& n : nodes) {
+            n = {Saturated(int64_t(n.left) + dx), Saturated(int64_t(n.top) + dy), Saturated(int64_t(n.right) + dx),
+                 Saturated(int64_t(n.bottom) + dy)};
+        }
+    }
+    void Normalize()
+    {
+        if (nodes.size() > 1) nodes = BandsOfRects(nodes);
+    }
+
     std::vector<RegionRect> nodes;
 };
 
@@ -376,6 +508,104 @@ TEST(RectRegionTest, LongRegionsKeepTheNodesOfThePlainWalk)
     }
     EXPECT_EQ(Rects(region), reference.nodes);
     EXPECT_GT(region.GetCount(), 100);
+}
+
+// Thousands of random sequences of every operation, through the index of a
+// long region and through the plain walk above: the lists, order included,
+// are the same after every step. Small coordinates make overlaps frequent;
+// the long sequences spread out, add rects too large for any cell or far
+// from the rest, saturate an offset, and collect into a region long enough
+// to keep an index of its own.
+TEST(RectRegionTest, RandomSequencesLeaveTheListsOfThePlainWalk)
+{
+    struct Setting {
+        uint32_t seed;
+        int sequences, steps;
+        int32_t span, side;  // where rects start, and their largest side
+    };
+    const Setting settings[] = {{11, 2500, 60, 64, 24}, {12, 24, 1200, 3000, 300}};
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.seed);
+        std::mt19937 rng(setting.seed);
+        std::uniform_int_distribution<int32_t> pos(-setting.span / 4, setting.span), side(1, setting.side);
+        std::uniform_int_distribution<int32_t> pick(0, 99), shift(-20, 20), far(-200000000, 200000000);
+        const auto randomRect = [&] {
+            const int32_t x = pos(rng), y = pos(rng);
+            return RegionRect{x, y, x + side(rng), y + side(rng)};
+        };
+        for (int sequence = 0; sequence < setting.sequences; ++sequence) {
+            RectRegion region, collected;
+            ReferenceRegion expect, expectCollected;
+            for (int step = 0; step < setting.steps; ++step) {
+                const int op = pick(rng);
+                const RegionRect r = randomRect();
+                if (op < 45) {
+                    region.AddRect(r);
+                    expect.Add(r);
+                } else if (op < 55) {
+                    region.SubtractRect(r);
+                    expect.Subtract(r);
+                } else if (op < 62) {
+                    collected.AddRect(r);
+                    expectCollected.Add(r);
+                } else if (op < 67) {
+                    region.SubtractRect(r, &collected);
+                    expect.Subtract(r, &expectCollected);
+                } else if (op < 72) {
+                    // Another region: cut out of this one, or this one cut down to it.
+                    RectRegion other;
+                    ReferenceRegion expectOther;
+                    for (int i = 0; i < 1 + op % 4; ++i) {
+                        const RegionRect o = randomRect();
+                        const RegionRect wide{o.left, o.top, o.right + setting.side, o.bottom + setting.side};
+                        other.AddRect(wide);
+                        expectOther.Add(wide);
+                    }
+                    if (op < 70) {
+                        region.SubtractRegion(other, op % 2 == 0 ? &collected : nullptr);
+                        expect.SubtractRegion(expectOther, op % 2 == 0 ? &expectCollected : nullptr);
+                    } else {
+                        region.Intersect(other);
+                        expect.Intersect(expectOther);
+                    }
+                } else if (op < 76) {
+                    const int32_t dx = shift(rng), dy = shift(rng);
+                    region.Offset(dx, dy);
+                    expect.Offset(dx, dy);
+                } else if (op < 78) {
+                    region.Normalize();
+                    expect.Normalize();
+                } else if (op < 79) {
+                    region.AppendRegion(collected);  // overlaps and all
+                    expect.Append(expectCollected);
+                } else if (op < 80) {
+                    region = RectRegion(region);  // a copy takes the nodes in front one by one
+                    std::reverse(expect.nodes.begin(), expect.nodes.end());
+                } else if (op < 82) {
+                    const RegionRect huge{r.left, r.top, r.left + 100000, r.top + 70000};
+                    region.AddRect(huge);
+                    expect.Add(huge);
+                } else if (op < 84 && setting.span > 1000) {
+                    const int32_t x = far(rng), y = far(rng);
+                    const RegionRect away{x, y, r.right - r.left + x, r.bottom - r.top + y};
+                    region.AddRect(away);
+                    expect.Add(away);
+                } else if (op < 85 && setting.span > 1000) {
+                    // Squeezed against the edge, then back.
+                    region.Offset(INT32_MAX - setting.span, 0);
+                    expect.Offset(INT32_MAX - setting.span, 0);
+                    region.Offset(setting.span - INT32_MAX, 0);
+                    expect.Offset(setting.span - INT32_MAX, 0);
+                } else {
+                    region.AddRect(r);
+                    expect.Add(r);
+                }
+                ASSERT_EQ(Rects(region), expect.nodes) << "sequence " << sequence << ", step " << step << ", op " << op;
+                ASSERT_EQ(Rects(collected), expectCollected.nodes) << "sequence " << sequence << ", step " << step;
+                ASSERT_EQ(region.GetCount(), static_cast<int32_t>(expect.nodes.size()));
+            }
+        }
+    }
 }
 
 }  // namespace
