@@ -22,7 +22,7 @@ constexpr int kMinShift = 3, kMaxShift = 30;
 // touched, pass after pass. Much more room, though, and the heap hands the
 // pages back to the system after each short region, to fault them in again
 // for the next.
-constexpr size_t kGroupsReserved = 512;
+constexpr size_t kGroupsReserved = 1024;
 // Storage up to this size stays with the region when it is cleared.
 constexpr size_t kKeptBytes = 256 * 1024;
 constexpr RegionRect kNothing{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
@@ -100,7 +100,7 @@ void RectRegionIndex::Build(RectRegionNode* head, int32_t count)
     // Room for a region growing to many times this, taken once: grown by
     // copies, the groups would be copied pass after pass.
     mGroups.reserve(std::max<size_t>(size_t(count) * 2, kGroupsReserved));
-    mBlocks.reserve(kGroupsReserved / kLanes * 2);
+    mBlocks.reserve(kGroupsReserved / kLanes * 3);
     for (RectRegionNode* node = head; node != nullptr; node = node->next) {
         node->group = -1;
         NewGroup(node);
@@ -306,7 +306,7 @@ int32_t RectRegionIndex::NewGroup(RectRegionNode* node)
 {
     int32_t g = mFreeGroup;
     if (g >= 0) {
-        mFreeGroup = mGroups[size_t(g)].level;
+        mFreeGroup = mGroups[size_t(g)].where;
     } else {
         g = int32_t(mGroups.size());
         mGroups.emplace_back();
@@ -342,7 +342,7 @@ void RectRegionIndex::DropGroup(int32_t group)
     Group& g = mGroups[size_t(group)];
     if (g.pieces >= 0) mPieces[size_t(g.pieces)].stamps[0] = std::exchange(mFreePieces, g.pieces);
     g.count = -1;
-    g.level = std::exchange(mFreeGroup, group);
+    g.where = std::exchange(mFreeGroup, group);
     --mLive;
     ++mChanges;
 }
@@ -402,9 +402,7 @@ void RectRegionIndex::Place(int32_t group)
         PutInList(mApart.data(), mApartCount++, group);
         return;
     }
-    g.level = k;
-    g.cellX = cx;
-    g.cellY = cy;
+    g.level = int16_t(k);
     Cell& cell = CellOf(g);
     if (cell.count == cell.room) Widen(cell);
     PutInList(&mBlocks[size_t(cell.first)], cell.count++, group);

@@ -90,17 +90,20 @@ private:
     static Block EmptyBlock();
     // A group that is still just the rect that started it keeps its node
     // here; once pieces join, its nodes go to a Pieces of their own.
+    // Kept small: a long region's first pass faults in every page of them.
+    // Its cell is the one holding its area's corner on its level.
     struct Group {
         RegionRect area;
-        int32_t count;  // -1 while unused
-        // Its level, or -1 while kept apart; the next unused group while unused.
-        int32_t level;
-        int32_t cellX, cellY;
-        int32_t where;   // its place in its list: block * kLanes + lane
+        int16_t count;  // -1 while unused
+        int16_t level;  // -1 while kept apart
+        // Its place in its list, block * kLanes + lane; the next unused
+        // group while unused.
+        int32_t where;
         int32_t pieces;  // its Pieces, or -1
         int32_t stamp;
         RectRegionNode* node;
     };
+    static_assert(sizeof(Group) == 40);
     // The nodes of a group that pieces joined, their rects side by side; an
     // unused place's rect overlaps nothing.
     struct Pieces {
@@ -130,7 +133,8 @@ private:
     Cell& CellOf(const Group& g)
     {
         Level& level = mLevels[size_t(g.level)];
-        return level.cells[size_t(g.cellY - level.grid.top) * level.width + size_t(g.cellX - level.grid.left)];
+        const int32_t cx = g.area.left >> level.shiftX, cy = g.area.top >> level.shiftY;
+        return level.cells[size_t(cy - level.grid.top) * level.width + size_t(cx - level.grid.left)];
     }
     template <int N>
     static void SetLane(Lanes<N>& lanes, int i, const RegionRect& rect);
