@@ -23,21 +23,26 @@ bool Overlaps(const RegionRect& a, const RegionRect& b)
 // remains. Every piece is written, counted only when it is there: whether a
 // node reaches past each side of the rect follows no pattern a branch could
 // learn. Returns the count.
-int CutPieces(RegionRect& n, const RegionRect& rect, RegionRect* pieces)
+int CutPieces(RegionRect& node, const RegionRect& rect, RegionRect* pieces)
 {
+    // On copies: a store to a piece could be the node's or the rect's, so
+    // each edge would be read again after it.
+    RegionRect n = node;
+    const RegionRect r = rect;
     int count = 0;
-    pieces[count] = {n.left, n.top, n.right, rect.top};
-    count += n.top < rect.top;
-    n.top = std::max(n.top, rect.top);
-    pieces[count] = {n.left, rect.bottom, n.right, n.bottom};
-    count += rect.bottom < n.bottom;
-    n.bottom = std::min(n.bottom, rect.bottom);
-    pieces[count] = {n.left, n.top, rect.left, n.bottom};
-    count += n.left < rect.left;
-    n.left = std::max(n.left, rect.left);
-    pieces[count] = {rect.right, n.top, n.right, n.bottom};
-    count += rect.right < n.right;
-    n.right = std::min(n.right, rect.right);
+    pieces[count] = {n.left, n.top, n.right, r.top};
+    count += n.top < r.top;
+    n.top = std::max(n.top, r.top);
+    pieces[count] = {n.left, r.bottom, n.right, n.bottom};
+    count += r.bottom < n.bottom;
+    n.bottom = std::min(n.bottom, r.bottom);
+    pieces[count] = {n.left, n.top, r.left, n.bottom};
+    count += n.left < r.left;
+    n.left = std::max(n.left, r.left);
+    pieces[count] = {r.right, n.top, n.right, n.bottom};
+    count += r.right < n.right;
+    n.right = std::min(n.right, r.right);
+    node = n;
     return count;
 }
 
@@ -212,14 +217,13 @@ RectRegionNode* RectRegion::Subtract(const RegionRect& rect, RectRegion* collect
     // when they are not collected, and the pool is asked once for the rest
     // or takes back once what is left over.
     const std::span<RectRegionNode* const> found = index->Found();
-    const std::span<RectRegionIndex::Cut> cuts = index->Cuts();
+    RegionRect* const cutRects = index->CutRects();
+    int32_t* const cutGroups = index->CutGroups();
     size_t count = 0;
     for (RectRegionNode* node : found) {
         Unlink(node);
-        RegionRect pieces[4];
-        const int n = CutPieces(node->rect, rect, pieces);
-        for (int i = 0; i < 4; ++i) cuts[count + size_t(i)] = {pieces[i], node->group};
-        count += size_t(n);
+        std::fill_n(cutGroups + count, 4, node->group);
+        count += size_t(CutPieces(node->rect, rect, cutRects + count));
     }
     const size_t reusable = collect != nullptr ? 0 : found.size();
     const size_t wanted = count + (wantNode ? 1 : 0);
@@ -228,8 +232,8 @@ RectRegionNode* RectRegion::Subtract(const RegionRect& rect, RectRegion* collect
     const auto take = [&] { return next < reusable ? found[next++] : std::exchange(fresh, fresh->next); };
     for (size_t i = 0; i < count; ++i) {
         RectRegionNode* node = take();
-        node->rect = cuts[i].rect;
-        LinkFront(node, cuts[i].group);
+        node->rect = cutRects[i];
+        LinkFront(node, cutGroups[i]);
     }
     RectRegionNode* result = wantNode ? take() : nullptr;
     if (collect != nullptr) {

@@ -5,7 +5,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <type_traits>
 #include <utility>
 
 namespace QV {
@@ -39,6 +38,24 @@ int64_t Median(std::vector<int64_t>& values)
     return values[values.size() / 2];
 }
 
+// How many of the stamps, a multiple of four, are above the stamp.
+size_t LaterCount(const int32_t* stamps, size_t count, int32_t stamp)
+{
+#if defined(__SSE2__)
+    const __m128i mine = _mm_set1_epi32(stamp);
+    __m128i later = _mm_setzero_si128();
+    for (size_t j = 0; j < count; j += 4)
+        later = _mm_sub_epi32(later, _mm_cmpgt_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(stamps + j)), mine));
+    later = _mm_add_epi32(later, _mm_shuffle_epi32(later, _MM_SHUFFLE(1, 0, 3, 2)));
+    later = _mm_add_epi32(later, _mm_shuffle_epi32(later, _MM_SHUFFLE(2, 3, 0, 1)));
+    return size_t(_mm_cvtsi128_si32(later));
+#else
+    size_t later = 0;
+    for (size_t j = 0; j < count; ++j) later += stamps[j] > stamp;
+    return later;
+#endif
+}
+
 template <typename T>
 void ClearStorage(std::vector<T>& v, bool keep)
 {
@@ -57,7 +74,8 @@ size_t RectRegionIndex::StorageBytes() const
                    mSizes.capacity() * sizeof(int64_t) +
                    mTouched.capacity() * sizeof(Touched) + mFound.capacity() * sizeof(RectRegionNode*) +
                    (mCandidates.capacity() + mFoundStamps.capacity() + mFreeLists.capacity()) * sizeof(int32_t) +
-                   mSorted.capacity() * sizeof(mSorted[0]) + mCuts.capacity() * sizeof(Cut);
+                   mSorted.capacity() * sizeof(mSorted[0]) + mCutRects.capacity() * sizeof(RegionRect) +
+                   mCutGroups.capacity() * sizeof(int32_t);
     for (const Level& level : mLevels) bytes += level.cells.capacity() * sizeof(Cell);
     return bytes;
 }
@@ -83,7 +101,8 @@ void RectRegionIndex::Reset()
     ClearStorage(mTouched, keep);
     ClearStorage(mFound, keep);
     ClearStorage(mFoundStamps, keep);
-    ClearStorage(mCuts, keep);
+    ClearStorage(mCutRects, keep);
+    ClearStorage(mCutGroups, keep);
     ClearStorage(mSorted, keep);
     mFreeLists.assign(32, -1);
     mTouchedCount = mFoundCount = 0;
@@ -150,18 +169,19 @@ void RectRegionIndex::Fit()
 
 void RectRegionIndex::ChooseCells()
 {
-    // The first level's cells four times as large as the median group: a
-    // query then reads a few cells, their lists four groups at a time.
+    // The first level's cells twice as large as the median group: a query
+    // then reads a few cells, their lists four groups at a time; larger
+    // cells list many groups a query cannot reach.
     mSizes.clear();
     for (const Group& g : mGroups) {
         if (g.count >= 0) mSizes.push_back(int64_t(g.area.right) - g.area.left);
     }
-    int shiftX = mSizes.empty() ? kMinShift : ShiftFor(4 * Median(mSizes));
+    int shiftX = mSizes.empty() ? kMinShift : ShiftFor(2 * Median(mSizes));
     mSizes.clear();
     for (const Group& g : mGroups) {
         if (g.count >= 0) mSizes.push_back(int64_t(g.area.bottom) - g.area.top);
     }
-    int shiftY = mSizes.empty() ? kMinShift : ShiftFor(4 * Median(mSizes));
+    int shiftY = mSizes.empty() ? kMinShift : ShiftFor(2 * Median(mSizes));
 
     // Coarser where the groups lie so far apart that the first level's grid
     // would hold too many cells for them.
@@ -314,6 +334,7 @@ int32_t RectRegionIndex::NewGroup(RectRegionNode* node)
     Group& group = mGroups[size_t(g)];
     group.area = node->rect;
     group.count = 1;
+    group.holes = 0;
     group.pieces = -1;
     group.stamp = int32_t(node->stamp);
     group.node = node;
@@ -402,7 +423,7 @@ void RectRegionIndex::Place(int32_t group)
         PutInList(mApart.data(), mApartCount++, group);
         return;
     }
-    g.level = int16_t(k);
+    g.level = int8_t(k);
     Cell& cell = CellOf(g);
     if (cell.count == cell.room) Widen(cell);
     PutInList(&mBlocks[size_t(cell.first)], cell.count++, group);
@@ -433,17 +454,23 @@ void RectRegionIndex::Add(RectRegionNode* node)
 void RectRegionIndex::AddPiece(RectRegionNode* node, int32_t group)
 {
     Group& g = mGroups[size_t(group)];
-    if (g.count == kGroupNodes) {
+    int lane = 0;
+    if (g.holes != 0) {
+        lane = std::countr_zero(unsigned(g.holes));
+        g.holes &= uint8_t(g.holes - 1);
+    } else if (g.count == kGroupNodes) {
         Add(node);
         return;
+    } else {
+        // Its first node was taken, or pieces joined before.
+        if (g.pieces < 0) g.pieces = NewPieces();
+        lane = g.count++;
     }
-    // Its first node was taken, or pieces joined before.
-    if (g.pieces < 0) g.pieces = NewPieces();
     Pieces& pieces = mPieces[size_t(g.pieces)];
     node->group = group;
-    SetLane(pieces.rects, g.count, node->rect);
-    pieces.stamps[g.count] = int32_t(node->stamp);
-    pieces.nodes[g.count++] = node;
+    SetLane(pieces.rects, lane, node->rect);
+    pieces.stamps[lane] = int32_t(node->stamp);
+    pieces.nodes[lane] = node;
 }
 
 inline void RectRegionIndex::ReadBlocks(const Block* blocks, int32_t count, const RegionRect& rect,
@@ -518,14 +545,15 @@ size_t RectRegionIndex::Touch(const RegionRect& rect, const CellSpan (&spans)[kL
 
 size_t RectRegionIndex::TakeHits()
 {
-    // Each node hit leaves its group, replaced by the group's last.
+    // The nodes hit stay in their places until their pieces take them.
     size_t found = 0;
     for (size_t t = 0; t < mTouchedCount; ++t) {
         Group& g = mGroups[size_t(mTouched[t].group)];
         if (found + kGroupNodes > mFound.size()) {
             mFound.resize(2 * mFound.size() + kGroupNodes);
             mFoundStamps.resize(mFound.size());
-            mCuts.resize(kLanes * mFound.size());
+            mCutRects.resize(kLanes * mFound.size());
+            mCutGroups.resize(kLanes * mFound.size());
         }
         if (g.pieces < 0) {
             mFound[found] = g.node;
@@ -533,21 +561,34 @@ size_t RectRegionIndex::TakeHits()
             g.count = 0;
             continue;
         }
-        Pieces& p = mPieces[size_t(g.pieces)];
-        for (uint32_t hits = mTouched[t].hits; hits != 0;) {
-            // The highest first: the last lane is then never a hit still to come.
-            const int i = std::bit_width(hits) - 1;
-            hits &= ~(1u << i);
+        const Pieces& p = mPieces[size_t(g.pieces)];
+        const uint32_t hits = mTouched[t].hits;
+        g.holes = uint8_t(hits);
+        for (uint32_t left = hits; left != 0; left &= left - 1) {
+            const int i = std::countr_zero(left);
             mFound[found] = p.nodes[i];
             mFoundStamps[found++] = p.stamps[i];
-            const int last = --g.count;
-            p.nodes[i] = p.nodes[last];
-            p.stamps[i] = p.stamps[last];
-            SetLane(p.rects, i, Lane(p.rects, last));
-            SetLane(p.rects, last, kNothing);
         }
     }
     return found;
+}
+
+void RectRegionIndex::CloseHoles(Group& g)
+{
+    // The highest first: the last place is then never a hole still to close.
+    Pieces& p = mPieces[size_t(g.pieces)];
+    for (uint32_t holes = g.holes; holes != 0;) {
+        const int i = std::bit_width(holes) - 1;
+        holes &= ~(1u << i);
+        const int last = --g.count;
+        if (i != last) {
+            p.nodes[i] = p.nodes[last];
+            p.stamps[i] = p.stamps[last];
+            SetLane(p.rects, i, Lane(p.rects, last));
+        }
+        SetLane(p.rects, last, kNothing);
+    }
+    g.holes = 0;
 }
 
 bool RectRegionIndex::TakeOverlaps(const RegionRect& rect)
@@ -575,31 +616,22 @@ void RectRegionIndex::SortFound()
     }
     // Few as they are, each one's place is the count of those stamped later:
     // no branch on the comparisons, which a sort would mispredict. Stamps
-    // start at 1, so the unused ones, 0, are later than none.
-    const auto rank = [this, count](auto width) {
-        int32_t stamps[width] = {};
-        RectRegionNode* nodes[width];
-        std::copy_n(mFoundStamps.begin(), count, stamps);
-        std::copy_n(mFound.begin(), count, nodes);
-        for (size_t i = 0; i < count; ++i) {
-            int32_t place = 0;
-            for (size_t j = 0; j < width; ++j) place += stamps[j] > stamps[i];
-            mFound[size_t(place)] = nodes[i];
-        }
-    };
-    if (count <= 16) {
-        rank(std::integral_constant<size_t, 16>());
-    } else if (count <= 32) {
-        rank(std::integral_constant<size_t, 32>());
-    } else {
-        rank(std::integral_constant<size_t, kRankedMost>());
-    }
+    // start at 1, so the padding, 0, is later than none.
+    alignas(16) int32_t stamps[kRankedMost];
+    RectRegionNode* nodes[kRankedMost];
+    const size_t padded = (count + 3) & ~size_t(3);
+    std::copy_n(mFoundStamps.begin(), count, stamps);
+    std::fill(stamps + count, stamps + padded, 0);
+    std::copy_n(mFound.begin(), count, nodes);
+    for (size_t i = 0; i < count; ++i) mFound[LaterCount(stamps, padded, stamps[i])] = nodes[i];
 }
 
 void RectRegionIndex::FinishCuts()
 {
     for (size_t t = 0; t < mTouchedCount; ++t) {
-        if (mGroups[size_t(mTouched[t].group)].count == 0) DropGroup(mTouched[t].group);
+        Group& g = mGroups[size_t(mTouched[t].group)];
+        if (g.holes != 0) CloseHoles(g);
+        if (g.count == 0) DropGroup(mTouched[t].group);
     }
     mTouchedCount = 0;
 }

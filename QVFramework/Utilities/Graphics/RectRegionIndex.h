@@ -8,7 +8,7 @@
 //
 // A group is listed once, by its area, in the cell of a grid that holds the
 // area's top left corner. The grid has levels, each with cells twice as large
-// as the one below, the first a few times as large as the typical group; a
+// as the one below, the first twice as large as the typical group; a
 // group goes to the first level whose cells are at least as large as its
 // area, so a query reads the cells its rect reaches, widened by one cell up
 // and left, on each level in use. A cell lists its groups' areas four side by
@@ -45,22 +45,21 @@ public:
     void Add(RectRegionNode* node);
     // A node cut from one of `group`: it joins that group.
     void AddPiece(RectRegionNode* node, int32_t group);
-    // Takes the nodes overlapping the rect out of their groups and lists them
-    // in Found(), each once, in list order (by falling stamp); their group
-    // stays in node->group for their pieces. False, with nothing taken, when
+    // Lists the nodes overlapping the rect in Found(), each once, in list
+    // order (by falling stamp), and takes them out of their groups: their
+    // group stays in node->group for their pieces, which AddPiece puts in
+    // their places. False, with nothing taken, when
     // the rect reaches so many cells that walking the list costs less.
     bool TakeOverlaps(const RegionRect& rect);
     std::span<RectRegionNode* const> Found() const { return {mFound.data(), mFoundCount}; }
-    // Once the found nodes are cut: drops the groups left empty.
+    // Once the found nodes are cut and their pieces added: closes the places
+    // no piece took, and drops the groups left empty.
     void FinishCuts();
 
-    // Room for the pieces the found nodes are cut into, with the group each
-    // joins; at least four a node found.
-    struct Cut {
-        RegionRect rect;
-        int32_t group;
-    };
-    std::span<Cut> Cuts() { return mCuts; }
+    // Room for the pieces the found nodes are cut into, and the group each
+    // joins; four a node found.
+    RegionRect* CutRects() { return mCutRects.data(); }
+    int32_t* CutGroups() { return mCutGroups.data(); }
 
     // Bytes of storage kept between passes.
     size_t StorageBytes() const;
@@ -94,8 +93,11 @@ private:
     // Its cell is the one holding its area's corner on its level.
     struct Group {
         RegionRect area;
-        int16_t count;  // -1 while unused
-        int16_t level;  // -1 while kept apart
+        int8_t count;  // -1 while unused
+        int8_t level;  // -1 while kept apart
+        // Between a query and FinishCuts, the places of the nodes taken:
+        // their pieces fill them, and those left over are closed up.
+        uint8_t holes;
         // Its place in its list, block * kLanes + lane; the next unused
         // group while unused.
         int32_t where;
@@ -104,6 +106,7 @@ private:
         RectRegionNode* node;
     };
     static_assert(sizeof(Group) == 40);
+    static_assert(kGroupNodes <= 8, "a group's holes are a byte");
     // The nodes of a group that pieces joined, their rects side by side; an
     // unused place's rect overlaps nothing.
     struct Pieces {
@@ -147,8 +150,10 @@ private:
     bool CellsToRead(const RegionRect& rect, CellSpan (&spans)[kLevels]) const;
     // Lists in mTouched the groups with a node the rect overlaps; their count.
     size_t Touch(const RegionRect& rect, const CellSpan (&spans)[kLevels]);
-    // Takes the nodes hit out of the touched groups into mFound; their count.
+    // Lists the nodes hit in mFound, their places left as holes; their count.
     size_t TakeHits();
+    // Moves the group's last nodes into its holes.
+    void CloseHoles(Group& g);
     // Appends the groups of the blocks whose area the rect overlaps to mCandidates.
     void ReadBlocks(const Block* blocks, int32_t count, const RegionRect& rect, size_t& candidates);
     // Moves the cell's list to a run of twice its room.
@@ -194,7 +199,8 @@ private:
     size_t mFoundCount = 0;
     static constexpr size_t kRankedMost = 64;  // found nodes put in order by rank; more are sorted
     std::vector<std::pair<int32_t, RectRegionNode*>> mSorted;
-    std::vector<Cut> mCuts;
+    std::vector<RegionRect> mCutRects;
+    std::vector<int32_t> mCutGroups;
 
     // What the cells were fitted to, and how far the groups have moved from it.
     int32_t mFittedCount = 0;
