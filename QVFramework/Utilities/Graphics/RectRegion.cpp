@@ -117,7 +117,13 @@ RectRegionIndex* RectRegion::UsableIndex()
     return mIndex.get();
 }
 
-void RectRegion::LinkFront(RectRegionNode* node, int32_t group)
+void RectRegion::LinkFront(RectRegionNode* node)
+{
+    LinkAtHead(node);
+    if (mIndex && mIndex->IsBuilt()) mIndex->Add(node);
+}
+
+void RectRegion::LinkAtHead(RectRegionNode* node)
 {
     node->stamp = ++mStamp;
     node->prev = nullptr;
@@ -125,13 +131,6 @@ void RectRegion::LinkFront(RectRegionNode* node, int32_t group)
     if (mHead != nullptr) mHead->prev = node;
     mHead = node;
     ++mCount;
-    if (mIndex && mIndex->IsBuilt()) {
-        if (group < 0) {
-            mIndex->Add(node);
-        } else {
-            mIndex->AddPiece(node, group);
-        }
-    }
 }
 
 void RectRegion::MakeRoomForStamps(int64_t links)
@@ -230,11 +229,14 @@ RectRegionNode* RectRegion::Subtract(const RegionRect& rect, RectRegion* collect
     RectRegionNode* fresh = RectRegionNodePool::AllocateList(int32_t(wanted > reusable ? wanted - reusable : 0));
     size_t next = 0;
     const auto take = [&] { return next < reusable ? found[next++] : std::exchange(fresh, fresh->next); };
+    RectRegionNode** const pieces = index->CutNodes();
     for (size_t i = 0; i < count; ++i) {
         RectRegionNode* node = take();
         node->rect = cutRects[i];
-        LinkFront(node, cutGroups[i]);
+        LinkAtHead(node);
+        pieces[i] = node;
     }
+    index->AddPieces(count);
     RectRegionNode* result = wantNode ? take() : nullptr;
     if (collect != nullptr) {
         for (RectRegionNode* node : found) collect->LinkFront(node);

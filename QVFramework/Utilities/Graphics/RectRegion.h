@@ -80,9 +80,10 @@ public:
 
 private:
     void PushFront(const RegionRect& rect);
-    // Puts the node at the head with the next stamp; a piece joins the
-    // group in the index of the node it was cut from.
-    void LinkFront(RectRegionNode* node, int32_t group = -1);
+    // Puts the node at the head with the next stamp, and in the index.
+    void LinkFront(RectRegionNode* node);
+    // The same, the index left to the caller.
+    void LinkAtHead(RectRegionNode* node);
     void Unlink(RectRegionNode* node);
     // Before as many links at the head as given.
     void MakeRoomForStamps(int64_t links);

@@ -38,21 +38,30 @@ int64_t Median(std::vector<int64_t>& values)
     return values[values.size() / 2];
 }
 
-// How many of the stamps, a multiple of four, are above the stamp.
-size_t LaterCount(const int32_t* stamps, size_t count, int32_t stamp)
+// Writes each node to its place in list order: the count of those stamped
+// later. No branch on the comparisons, which a sort would mispredict, nor on
+// the count: `Fours` of the stamps, held in registers, padded with 0, which
+// is later than none.
+template <size_t Fours>
+void RankByStamp(const int32_t* stamps, RectRegionNode* const* nodes, size_t count, RectRegionNode** out)
 {
 #if defined(__SSE2__)
-    const __m128i mine = _mm_set1_epi32(stamp);
-    __m128i later = _mm_setzero_si128();
-    for (size_t j = 0; j < count; j += 4)
-        later = _mm_sub_epi32(later, _mm_cmpgt_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(stamps + j)), mine));
-    later = _mm_add_epi32(later, _mm_shuffle_epi32(later, _MM_SHUFFLE(1, 0, 3, 2)));
-    later = _mm_add_epi32(later, _mm_shuffle_epi32(later, _MM_SHUFFLE(2, 3, 0, 1)));
-    return size_t(_mm_cvtsi128_si32(later));
+    __m128i all[Fours];
+    for (size_t v = 0; v < Fours; ++v) all[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(stamps) + v);
+    for (size_t i = 0; i < count; ++i) {
+        const __m128i mine = _mm_set1_epi32(stamps[i]);
+        __m128i later = _mm_setzero_si128();
+        for (size_t v = 0; v < Fours; ++v) later = _mm_sub_epi32(later, _mm_cmpgt_epi32(all[v], mine));
+        later = _mm_add_epi32(later, _mm_shuffle_epi32(later, _MM_SHUFFLE(1, 0, 3, 2)));
+        later = _mm_add_epi32(later, _mm_shuffle_epi32(later, _MM_SHUFFLE(2, 3, 0, 1)));
+        out[_mm_cvtsi128_si32(later)] = nodes[i];
+    }
 #else
-    size_t later = 0;
-    for (size_t j = 0; j < count; ++j) later += stamps[j] > stamp;
-    return later;
+    for (size_t i = 0; i < count; ++i) {
+        size_t later = 0;
+        for (size_t j = 0; j < 4 * Fours; ++j) later += stamps[j] > stamps[i];
+        out[later] = nodes[i];
+    }
 #endif
 }
 
@@ -72,10 +81,10 @@ size_t RectRegionIndex::StorageBytes() const
 {
     size_t bytes = (mBlocks.capacity() + mApart.capacity()) * sizeof(Block) + mGroups.capacity() * sizeof(Group) + mPieces.capacity() * sizeof(Pieces) +
                    mSizes.capacity() * sizeof(int64_t) +
-                   mTouched.capacity() * sizeof(Touched) + mFound.capacity() * sizeof(RectRegionNode*) +
+                   mTouched.capacity() * sizeof(int32_t) + mFound.capacity() * sizeof(RectRegionNode*) +
                    (mCandidates.capacity() + mFoundStamps.capacity() + mFreeLists.capacity()) * sizeof(int32_t) +
                    mSorted.capacity() * sizeof(mSorted[0]) + mCutRects.capacity() * sizeof(RegionRect) +
-                   mCutGroups.capacity() * sizeof(int32_t);
+                   mCutGroups.capacity() * sizeof(int32_t) + mCutNodes.capacity() * sizeof(RectRegionNode*);
     for (const Level& level : mLevels) bytes += level.cells.capacity() * sizeof(Cell);
     return bytes;
 }
@@ -103,6 +112,7 @@ void RectRegionIndex::Reset()
     ClearStorage(mFoundStamps, keep);
     ClearStorage(mCutRects, keep);
     ClearStorage(mCutGroups, keep);
+    ClearStorage(mCutNodes, keep);
     ClearStorage(mSorted, keep);
     mFreeLists.assign(32, -1);
     mTouchedCount = mFoundCount = 0;
@@ -368,10 +378,10 @@ void RectRegionIndex::DropGroup(int32_t group)
     ++mChanges;
 }
 
-inline void RectRegionIndex::PutInList(Block* blocks, int32_t at, int32_t group)
+inline void RectRegionIndex::PutInList(Block* blocks, int32_t at, int32_t group, const RegionRect& area)
 {
     Block& block = blocks[at / kLanes];
-    SetLane(block.areas, at % kLanes, mGroups[size_t(group)].area);
+    SetLane(block.areas, at % kLanes, area);
     block.groups[at % kLanes] = group;
     mGroups[size_t(group)].where = at;
 }
@@ -379,8 +389,10 @@ inline void RectRegionIndex::PutInList(Block* blocks, int32_t at, int32_t group)
 inline void RectRegionIndex::TakeFromList(Block* blocks, int32_t at, int32_t last)
 {
     Block& from = blocks[last / kLanes];
-    const int32_t moved = from.groups[last % kLanes];
-    if (at != last) PutInList(blocks, at, moved);
+    if (at != last) {
+        const int32_t moved = from.groups[last % kLanes];
+        PutInList(blocks, at, moved, Lane(from.areas, last % kLanes));
+    }
     SetLane(from.areas, last % kLanes, kNothing);
     from.groups[last % kLanes] = -1;
 }
@@ -397,11 +409,12 @@ void RectRegionIndex::Widen(Cell& cell)
         first = int32_t(mBlocks.size());
         mBlocks.resize(mBlocks.size() + size_t(blocks));
     }
-    std::fill_n(mBlocks.begin() + first, blocks, EmptyBlock());
-    for (int32_t i = 0; i < cell.count; ++i)
-        PutInList(&mBlocks[size_t(first)], i, mBlocks[size_t(cell.first + i / kLanes)].groups[i % kLanes]);
-    if (cell.room > 0) {
-        const size_t was = size_t(std::countr_zero(uint32_t(cell.room / kLanes)));
+    // The list keeps its places: a full list's blocks move whole.
+    const int32_t used = cell.room / kLanes;
+    if (used > 0) std::copy_n(mBlocks.begin() + cell.first, used, mBlocks.begin() + first);
+    std::fill_n(mBlocks.begin() + first + used, blocks - used, EmptyBlock());
+    if (used > 0) {
+        const size_t was = size_t(std::countr_zero(uint32_t(used)));
         mBlocks[size_t(cell.first)].groups[0] = std::exchange(mFreeLists[was], cell.first);
     }
     cell.first = first;
@@ -420,13 +433,13 @@ void RectRegionIndex::Place(int32_t group)
     if (level == nullptr || (!inside() && !Grow(*level, cx, cy))) {
         g.level = -1;
         if (mApartCount % kLanes == 0) mApart.push_back(EmptyBlock());
-        PutInList(mApart.data(), mApartCount++, group);
+        PutInList(mApart.data(), mApartCount++, group, g.area);
         return;
     }
     g.level = int8_t(k);
     Cell& cell = CellOf(g);
     if (cell.count == cell.room) Widen(cell);
-    PutInList(&mBlocks[size_t(cell.first)], cell.count++, group);
+    PutInList(&mBlocks[size_t(cell.first)], cell.count++, group, g.area);
     ++level->groups;
     Count(g.area, 1);
 }
@@ -451,21 +464,26 @@ void RectRegionIndex::Add(RectRegionNode* node)
     ++mChanges;
 }
 
-void RectRegionIndex::AddPiece(RectRegionNode* node, int32_t group)
+void RectRegionIndex::AddPieces(size_t count)
+{
+    for (size_t i = 0; i < count; ++i) AddPiece(mCutNodes[i], mCutGroups[i]);
+}
+
+inline void RectRegionIndex::AddPiece(RectRegionNode* node, int32_t group)
 {
     Group& g = mGroups[size_t(group)];
-    int lane = 0;
-    if (g.holes != 0) {
-        lane = std::countr_zero(unsigned(g.holes));
-        g.holes &= uint8_t(g.holes - 1);
-    } else if (g.count == kGroupNodes) {
+    if (g.holes == 0 && g.count == kGroupNodes) [[unlikely]] {
         Add(node);
         return;
-    } else {
-        // Its first node was taken, or pieces joined before.
-        if (g.pieces < 0) g.pieces = NewPieces();
-        lane = g.count++;
     }
+    // Its first node was taken.
+    if (g.pieces < 0) [[unlikely]] g.pieces = NewPieces();
+    // A hole if there is one, else the next place: whether pieces outnumber
+    // the nodes cut follows no pattern a branch could learn.
+    const unsigned holes = g.holes;
+    const int lane = holes != 0 ? std::countr_zero(holes) : g.count;
+    g.count = int8_t(g.count + (holes == 0));
+    g.holes = uint8_t(holes & (holes - 1));
     Pieces& pieces = mPieces[size_t(g.pieces)];
     node->group = group;
     SetLane(pieces.rects, lane, node->rect);
@@ -511,9 +529,9 @@ bool RectRegionIndex::CellsToRead(const RegionRect& rect, CellSpan (&spans)[kLev
     return cells <= kQueryCellsOverCount + mLive;
 }
 
-size_t RectRegionIndex::Touch(const RegionRect& rect, const CellSpan (&spans)[kLevels])
+size_t RectRegionIndex::ReadCells(const RegionRect& rect, const CellSpan (&spans)[kLevels])
 {
-    // The groups whose area the rect overlaps; each is listed once.
+    // Each group is listed once.
     if (mCandidates.size() < size_t(mLive) + kLanes) mCandidates.resize(2 * size_t(mLive) + kLanes);
     size_t candidates = 0;
     ReadBlocks(mApart.data(), mApartCount, rect, candidates);
@@ -528,49 +546,47 @@ size_t RectRegionIndex::Touch(const RegionRect& rect, const CellSpan (&spans)[kL
             }
         }
     }
-    // Of those, the ones with a node the rect overlaps. A group still just
-    // its first rect is hit where its area is.
-    if (candidates > mTouched.size()) mTouched.resize(std::max(candidates, 2 * mTouched.size()));
-    size_t touched = 0;
-    const RegionRect r = rect;
-    for (size_t c = 0; c < candidates; ++c) {
-        const int32_t group = mCandidates[c];
-        const Group& g = mGroups[size_t(group)];
-        const uint32_t hits = g.pieces < 0 ? uint32_t(g.count) : Hits(mPieces[size_t(g.pieces)].rects, r);
-        mTouched[touched] = {group, hits};
-        touched += hits != 0;
-    }
-    return touched;
+    return candidates;
 }
 
-size_t RectRegionIndex::TakeHits()
+void RectRegionIndex::TakeHits(const RegionRect& rect, size_t candidates)
 {
-    // The nodes hit stay in their places until their pieces take them.
-    size_t found = 0;
-    for (size_t t = 0; t < mTouchedCount; ++t) {
-        Group& g = mGroups[size_t(mTouched[t].group)];
-        if (found + kGroupNodes > mFound.size()) {
-            mFound.resize(2 * mFound.size() + kGroupNodes);
+    // The nodes hit stay in their places until their pieces take them. A
+    // group still just its first rect is hit where its area is.
+    if (candidates > mTouched.size()) mTouched.resize(std::max(candidates, 2 * mTouched.size()));
+    const RegionRect r = rect;
+    size_t found = 0, touched = 0;
+    for (size_t c = 0; c < candidates; ++c) {
+        const int32_t group = mCandidates[c];
+        Group& g = mGroups[size_t(group)];
+        if (found + kGroupNodes + kLanes > mFound.size()) {
+            mFound.resize(2 * mFound.size() + kGroupNodes + kLanes);
             mFoundStamps.resize(mFound.size());
             mCutRects.resize(kLanes * mFound.size());
             mCutGroups.resize(kLanes * mFound.size());
+            mCutNodes.resize(kLanes * mFound.size());
         }
         if (g.pieces < 0) {
             mFound[found] = g.node;
             mFoundStamps[found++] = g.stamp;
             g.count = 0;
+            mTouched[touched++] = group;
             continue;
         }
         const Pieces& p = mPieces[size_t(g.pieces)];
-        const uint32_t hits = mTouched[t].hits;
+        const uint32_t hits = Hits(p.rects, r);
         g.holes = uint8_t(hits);
-        for (uint32_t left = hits; left != 0; left &= left - 1) {
-            const int i = std::countr_zero(left);
+        mTouched[touched] = group;
+        touched += hits != 0;
+        // Every place written, counted when hit: how many are hit follows no pattern.
+        for (int i = 0; i < kGroupNodes; ++i) {
             mFound[found] = p.nodes[i];
-            mFoundStamps[found++] = p.stamps[i];
+            mFoundStamps[found] = p.stamps[i];
+            found += (hits >> i) & 1;
         }
     }
-    return found;
+    mTouchedCount = touched;
+    mFoundCount = found;
 }
 
 void RectRegionIndex::CloseHoles(Group& g)
@@ -597,8 +613,7 @@ bool RectRegionIndex::TakeOverlaps(const RegionRect& rect)
     if (rect.IsEmpty()) return true;
     CellSpan spans[kLevels];
     if (!CellsToRead(rect, spans)) return false;
-    mTouchedCount = Touch(rect, spans);
-    mFoundCount = TakeHits();
+    TakeHits(rect, ReadCells(rect, spans));
     SortFound();
     return true;
 }
@@ -614,24 +629,33 @@ void RectRegionIndex::SortFound()
         for (size_t i = 0; i < count; ++i) mFound[i] = mSorted[i].second;
         return;
     }
-    // Few as they are, each one's place is the count of those stamped later:
-    // no branch on the comparisons, which a sort would mispredict. Stamps
-    // start at 1, so the padding, 0, is later than none.
+    // Few as they are, they are ranked, in one of three widths. TakeHits
+    // leaves room to copy whole fours: copies of any length call out and
+    // branch on it.
     alignas(16) int32_t stamps[kRankedMost];
     RectRegionNode* nodes[kRankedMost];
-    const size_t padded = (count + 3) & ~size_t(3);
-    std::copy_n(mFoundStamps.begin(), count, stamps);
-    std::fill(stamps + count, stamps + padded, 0);
-    std::copy_n(mFound.begin(), count, nodes);
-    for (size_t i = 0; i < count; ++i) mFound[LaterCount(stamps, padded, stamps[i])] = nodes[i];
+    const size_t width = count <= 16 ? 16 : count <= 32 ? 32 : kRankedMost;
+    for (size_t i = 0; i < count; i += 4) {
+        std::copy_n(mFoundStamps.begin() + std::ptrdiff_t(i), 4, stamps + i);
+        std::copy_n(mFound.begin() + std::ptrdiff_t(i), 4, nodes + i);
+    }
+    std::fill(stamps + count, stamps + width, 0);
+    static_assert(kRankedMost == 64);
+    if (width == 16) {
+        RankByStamp<4>(stamps, nodes, count, mFound.data());
+    } else if (width == 32) {
+        RankByStamp<8>(stamps, nodes, count, mFound.data());
+    } else {
+        RankByStamp<16>(stamps, nodes, count, mFound.data());
+    }
 }
 
 void RectRegionIndex::FinishCuts()
 {
     for (size_t t = 0; t < mTouchedCount; ++t) {
-        Group& g = mGroups[size_t(mTouched[t].group)];
+        Group& g = mGroups[size_t(mTouched[t])];
         if (g.holes != 0) CloseHoles(g);
-        if (g.count == 0) DropGroup(mTouched[t].group);
+        if (g.count == 0) DropGroup(mTouched[t]);
     }
     mTouchedCount = 0;
 }

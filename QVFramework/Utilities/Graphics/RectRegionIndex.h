@@ -43,8 +43,9 @@ public:
 
     // A node entering the list (its rect and stamp set): a group of its own.
     void Add(RectRegionNode* node);
-    // A node cut from one of `group`: it joins that group.
-    void AddPiece(RectRegionNode* node, int32_t group);
+    // The nodes in CutNodes() hold the first `count` pieces of CutRects(),
+    // linked in: each joins the group of the node it was cut from.
+    void AddPieces(size_t count);
     // Lists the nodes overlapping the rect in Found(), each once, in list
     // order (by falling stamp), and takes them out of their groups: their
     // group stays in node->group for their pieces, which AddPiece puts in
@@ -60,6 +61,7 @@ public:
     // joins; four a node found.
     RegionRect* CutRects() { return mCutRects.data(); }
     int32_t* CutGroups() { return mCutGroups.data(); }
+    RectRegionNode** CutNodes() { return mCutNodes.data(); }
 
     // Bytes of storage kept between passes.
     size_t StorageBytes() const;
@@ -125,12 +127,6 @@ private:
         std::vector<Cell> cells;
         int32_t groups = 0;
     };
-    // A group whose nodes a query overlaps, and which ones, a bit each.
-    struct Touched {
-        int32_t group;
-        uint32_t hits;
-    };
-
     // The first level whose cells are as large as the area; kLevels if none.
     int LevelFor(const RegionRect& area) const;
     Cell& CellOf(const Group& g)
@@ -148,10 +144,11 @@ private:
     static uint32_t Hits(const Lanes<N>& lanes, const RegionRect& rect);
     // The cells to read on each level; false when they are too many.
     bool CellsToRead(const RegionRect& rect, CellSpan (&spans)[kLevels]) const;
-    // Lists in mTouched the groups with a node the rect overlaps; their count.
-    size_t Touch(const RegionRect& rect, const CellSpan (&spans)[kLevels]);
-    // Lists the nodes hit in mFound, their places left as holes; their count.
-    size_t TakeHits();
+    // Lists in mCandidates the groups whose area the rect overlaps; their count.
+    size_t ReadCells(const RegionRect& rect, const CellSpan (&spans)[kLevels]);
+    // Of the candidates, lists the nodes the rect overlaps in mFound, their
+    // places left as holes, and their groups in mTouched.
+    void TakeHits(const RegionRect& rect, size_t candidates);
     // Moves the group's last nodes into its holes.
     void CloseHoles(Group& g);
     // Appends the groups of the blocks whose area the rect overlaps to mCandidates.
@@ -159,8 +156,9 @@ private:
     // Moves the cell's list to a run of twice its room.
     void Widen(Cell& cell);
     // A list's place `at` takes the group; its last place moves to `at`.
-    void PutInList(Block* blocks, int32_t at, int32_t group);
+    void PutInList(Block* blocks, int32_t at, int32_t group, const RegionRect& area);
     void TakeFromList(Block* blocks, int32_t at, int32_t last);
+    void AddPiece(RectRegionNode* node, int32_t group);
     int32_t NewGroup(RectRegionNode* node);
     int32_t NewPieces();
     void DropGroup(int32_t group);
@@ -191,7 +189,7 @@ private:
 
     // Kept at their largest size, the counts telling what is in use.
     std::vector<int32_t> mCandidates;  // groups whose area the last query overlapped
-    std::vector<Touched> mTouched;
+    std::vector<int32_t> mTouched;
     size_t mTouchedCount = 0;
     std::vector<int64_t> mSizes;  // for ChooseCells
     std::vector<RectRegionNode*> mFound;
@@ -201,6 +199,7 @@ private:
     std::vector<std::pair<int32_t, RectRegionNode*>> mSorted;
     std::vector<RegionRect> mCutRects;
     std::vector<int32_t> mCutGroups;
+    std::vector<RectRegionNode*> mCutNodes;
 
     // What the cells were fitted to, and how far the groups have moved from it.
     int32_t mFittedCount = 0;
