@@ -10,30 +10,34 @@ namespace QV {
 namespace {
 
 // Sorted by counting, not comparing: a comparison sort of shuffled rects
-// mispredicts a branch at nearly every step. The key is the top taken from
-// the least, so it has only as many bits as the span needs; they are spread
-// evenly over as few passes as the table of counts allows, a larger table
-// where the rects are many enough to pay for it.
-void SortByTop(std::vector<RegionRect>& rects, std::vector<RegionRect>& scratch)
+// mispredicts a branch at nearly every step, and so does a search for each
+// rect's place by left in the sweep, above all in a new process. The key is
+// the top, then the left, each taken from its least value, so it has only
+// as many bits as the spans need; they are spread evenly over the passes,
+// which keeps the tables to count in small.
+void SortByTopThenLeft(std::vector<RegionRect>& rects, std::vector<RegionRect>& scratch)
 {
-    int32_t minTop = rects.front().top, maxTop = minTop;
+    int32_t minTop = rects.front().top, maxTop = minTop, minLeft = rects.front().left, maxLeft = minLeft;
     for (const RegionRect& r : rects) {
         minTop = std::min(minTop, r.top);
         maxTop = std::max(maxTop, r.top);
+        minLeft = std::min(minLeft, r.left);
+        maxLeft = std::max(maxLeft, r.left);
     }
-    const int bits = std::bit_width(uint32_t(maxTop) - uint32_t(minTop));
+    const int leftBits = std::bit_width(uint32_t(maxLeft) - uint32_t(minLeft));
+    const int bits = std::bit_width(uint32_t(maxTop) - uint32_t(minTop)) + leftBits;
     if (bits == 0) return;
-    constexpr int kMaxWidth = 11;
-    const int widest = rects.size() >= 512 ? kMaxWidth : 8;
-    const int passes = (bits + widest - 1) / widest;
+    const int passes = (bits + 7) / 8;
     const int width = (bits + passes - 1) / passes;
     const uint32_t digitMask = (1u << width) - 1;
-    const auto keyOf = [base = uint32_t(minTop)](const RegionRect& r) { return uint32_t(r.top) - base; };
+    const auto keyOf = [topBase = uint32_t(minTop), leftBase = uint32_t(minLeft), leftBits](const RegionRect& r) {
+        return (uint64_t(uint32_t(r.top) - topBase) << leftBits) | (uint32_t(r.left) - leftBase);
+    };
 
-    uint32_t counts[4][1 << kMaxWidth];
+    uint32_t counts[8][256];
     for (int d = 0; d < passes; ++d) std::fill_n(counts[d], digitMask + 1, 0u);
     for (const RegionRect& r : rects) {
-        const uint32_t key = keyOf(r);
+        const uint64_t key = keyOf(r);
         for (int d = 0; d < passes; ++d) ++counts[d][(key >> (d * width)) & digitMask];
     }
     scratch.resize(rects.size());
@@ -63,10 +67,11 @@ void ToBands(std::vector<RegionRect>& rects)
     std::erase_if(rects, [](const RegionRect& r) { return r.IsEmpty(); });
     if (rects.empty()) return;
     std::vector<RegionRect> out;
-    SortByTop(rects, out);
+    SortByTopThenLeft(rects, out);
     out.clear();
 
     const size_t n = rects.size();
+    // Those crossing the band, in order of left.
     const std::unique_ptr<Active[]> active(new Active[n]);
     // Where the band above's runs and this band's stand in the result.
     const std::unique_ptr<uint32_t[]> runs(new uint32_t[2 * n]);
@@ -76,14 +81,18 @@ void ToBands(std::vector<RegionRect>& rects)
     int32_t y = rects.front().top;
     for (;;) {
         int64_t nextY = INT64_MAX;
-        // The new ones go in by left; a band takes few as a rule.
-        for (; next < n && rects[next].top == y; ++next) {
-            const RegionRect& r = rects[next];
-            Active* base = std::upper_bound(active.get(), active.get() + crossing, r.left,
-                                            [](int32_t left, const Active& a) { return left < a.left; });
-            std::copy_backward(base, active.get() + crossing, active.get() + crossing + 1);
-            *base = {r.left, r.right, r.bottom};
-            ++crossing;
+        // The new ones, in order of left too, merged in from the back.
+        const size_t start = next;
+        while (next < n && rects[next].top == y) ++next;
+        size_t had = crossing;
+        crossing += next - start;
+        for (size_t to = crossing, e = next; e > start;) {
+            if (had > 0 && active[had - 1].left > rects[e - 1].left) {
+                active[--to] = active[--had];
+            } else {
+                --e;
+                active[--to] = {rects[e].left, rects[e].right, rects[e].bottom};
+            }
         }
         if (next < n) nextY = rects[next].top;
 
