@@ -301,9 +301,10 @@ void RectRegion::Normalize()
     // place, takes the bands, which the heap would otherwise grow for and
     // hand back to the system each time.
     mIndex.reset();
-    std::vector<RegionRect> rects;
-    rects.reserve(size_t(mCount));
-    rects.assign(begin(), end());
+    // Sized from the count: assigning from the list would walk it twice.
+    std::vector<RegionRect> rects(static_cast<size_t>(mCount));
+    RegionRect* to = rects.data();
+    for (const RegionRect& r : *this) *to++ = r;
     ToBands(rects);
 
     // Reuse the nodes in place; give back or take what the count changed.

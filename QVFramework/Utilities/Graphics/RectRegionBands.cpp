@@ -1,161 +1,135 @@
 #include "RectRegionBands.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace QV {
 namespace {
 
-// Unsigned, in the order of the signed values.
-uint32_t OrderKey(int32_t value)
-{
-    return static_cast<uint32_t>(value) ^ 0x80000000u;
-}
-
 // Sorted by counting, not comparing: a comparison sort of shuffled rects
-// mispredicts a branch at nearly every step. Stable, a byte of the key at a
-// time; a byte every item shares costs no pass.
-template <typename T, typename KeyOf>
-void RadixSort(std::vector<T>& items, std::vector<T>& scratch, KeyOf keyOf)
+// mispredicts a branch at nearly every step, and so does a search for each
+// rect's place by left in the sweep, above all in a new process. The key is
+// the top, then the left, each taken from its least value, so it has only
+// as many bits as the spans need; they are spread evenly over the passes,
+// which keeps the tables to count in small.
+void SortByTopThenLeft(std::vector<RegionRect>& rects, std::vector<RegionRect>& scratch)
 {
-    if (items.empty()) return;
-    std::array<std::array<uint32_t, 256>, 4> counts{};
-    for (const T& item : items) {
-        const uint32_t key = keyOf(item);
-        for (size_t d = 0; d < 4; ++d) ++counts[d][(key >> (8 * d)) & 0xFF];
-    }
-    scratch.resize(items.size());
-    const uint32_t firstKey = keyOf(items.front());
-    for (size_t d = 0; d < 4; ++d) {
-        std::array<uint32_t, 256>& at = counts[d];
-        if (at[(firstKey >> (8 * d)) & 0xFF] == items.size()) continue;
-        uint32_t sum = 0;
-        for (uint32_t& n : at) sum += std::exchange(n, sum);
-        for (const T& item : items) scratch[at[(keyOf(item) >> (8 * d)) & 0xFF]++] = item;
-        items.swap(scratch);
-    }
-}
-
-// The distinct tops and bottoms of the rects, ascending, and where a value
-// stands among them: looked up by value in a table when the edges lie close
-// together, as a window's do, else sorted and searched for. The table takes
-// less memory than sorting, and a new process pays for memory in page faults.
-struct Edges {
-    std::vector<int32_t> values;
-    int64_t first = 0;
-    std::vector<uint32_t> placeOf;  // by value - first; empty when searched
-
-    explicit Edges(const std::vector<RegionRect>& rects);
-    size_t Place(int32_t edge) const
-    {
-        if (!placeOf.empty()) return placeOf[size_t(edge - first)];
-        // The halving compiles to conditional moves, so it never mispredicts.
-        const int32_t* base = values.data();
-        for (size_t n = values.size(); n > 1; n -= n / 2) base = base[n / 2] <= edge ? base + n / 2 : base;
-        return size_t(base - values.data());
-    }
-};
-
-Edges::Edges(const std::vector<RegionRect>& rects)
-{
-    int32_t low = rects.front().top, high = rects.front().bottom;
+    int32_t minTop = rects.front().top, maxTop = minTop, minLeft = rects.front().left, maxLeft = minLeft;
     for (const RegionRect& r : rects) {
-        low = std::min(low, r.top);
-        high = std::max(high, r.bottom);
+        minTop = std::min(minTop, r.top);
+        maxTop = std::max(maxTop, r.top);
+        minLeft = std::min(minLeft, r.left);
+        maxLeft = std::max(maxLeft, r.left);
     }
-    first = low;
-    const uint64_t span = uint64_t(int64_t(high) - low) + 1;
-    if (span <= 8 * rects.size()) {
-        placeOf.assign(span, 0);
-        for (const RegionRect& r : rects) placeOf[size_t(r.top - first)] = placeOf[size_t(r.bottom - first)] = 1;
-        for (size_t v = 0; v < span; ++v) {
-            if (placeOf[v] == 0) continue;
-            placeOf[v] = uint32_t(values.size());
-            values.push_back(int32_t(first + int64_t(v)));
-        }
-        return;
-    }
-    std::vector<int32_t> scratch;
-    values.reserve(rects.size() * 2);
-    for (const RegionRect& r : rects) {
-        values.push_back(r.top);
-        values.push_back(r.bottom);
-    }
-    RadixSort(values, scratch, OrderKey);
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-}
-
-// A run and the one of the band below with the same sides become one. The
-// runs are sorted by top, then left; every run of a band has the same
-// bottom and no two share a left, so the place below each run moves only
-// forward and is found by one walk over the list.
-void MergeAcrossBands(const std::vector<RegionRect>& runs, std::vector<RegionRect>& out)
-{
-    out.clear();
-    std::vector<uint8_t> used(runs.size(), 0);
-    // The first run at or after (top, left).
-    const auto seek = [&runs](size_t from, int32_t top, int32_t left) {
-        while (from < runs.size() && (runs[from].top != top ? runs[from].top < top : runs[from].left < left)) ++from;
-        return from;
+    const int leftBits = std::bit_width(uint32_t(maxLeft) - uint32_t(minLeft));
+    const int bits = std::bit_width(uint32_t(maxTop) - uint32_t(minTop)) + leftBits;
+    if (bits == 0) return;
+    const int passes = (bits + 7) / 8;
+    const int width = (bits + passes - 1) / passes;
+    const uint32_t digitMask = (1u << width) - 1;
+    const auto keyOf = [topBase = uint32_t(minTop), leftBase = uint32_t(minLeft), leftBits](const RegionRect& r) {
+        return (uint64_t(uint32_t(r.top) - topBase) << leftBits) | (uint32_t(r.left) - leftBase);
     };
-    size_t below = 0;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        if (used[i]) continue;
-        RegionRect r = runs[i];
-        below = seek(below, r.bottom, r.left);
-        for (size_t j = below; j < runs.size() && !used[j] && runs[j].top == r.bottom && runs[j].left == r.left &&
-                               runs[j].right == r.right;
-             j = seek(j + 1, r.bottom, r.left)) {
-            r.bottom = runs[j].bottom;
-            used[j] = 1;
-        }
-        out.push_back(r);
+
+    uint32_t counts[8][256];
+    for (int d = 0; d < passes; ++d) std::fill_n(counts[d], digitMask + 1, 0u);
+    for (const RegionRect& r : rects) {
+        const uint64_t key = keyOf(r);
+        for (int d = 0; d < passes; ++d) ++counts[d][(key >> (d * width)) & digitMask];
+    }
+    scratch.resize(rects.size());
+    for (int d = 0; d < passes; ++d) {
+        uint32_t* at = counts[d];
+        uint32_t sum = 0;
+        for (uint32_t v = 0; v <= digitMask; ++v) sum += std::exchange(at[v], sum);
+        for (const RegionRect& r : rects) scratch[at[(keyOf(r) >> (d * width)) & digitMask]++] = r;
+        rects.swap(scratch);
     }
 }
+
+struct Active {
+    int32_t left, right, bottom;
+};
 
 }  // namespace
 
+// One sweep down the edges. At each edge the rects that end leave the list
+// of those crossing the band below, kept in order of left, and the rects
+// that start there join it; its runs are then matched with the runs of the
+// band above, by left, in one walk over both. A run found again goes on; a
+// new one takes the next place in the result, so the result comes out
+// ordered by top, then left, and a run's bottom is filled in where it ends.
 void ToBands(std::vector<RegionRect>& rects)
 {
     std::erase_if(rects, [](const RegionRect& r) { return r.IsEmpty(); });
     if (rects.empty()) return;
+    std::vector<RegionRect> out;
+    SortByTopThenLeft(rects, out);
+    out.clear();
 
-    // Taken by left, every band's pieces come out in order of left.
-    std::vector<RegionRect> pieces;
-    RadixSort(rects, pieces, [](const RegionRect& r) { return OrderKey(r.left); });
-
-    // Per band, how many rects cross it, then where its first piece goes.
-    const Edges edges(rects);
-    std::vector<uint32_t> next(edges.values.size(), 0);
-    for (const RegionRect& r : rects) {
-        ++next[edges.Place(r.top)];
-        --next[edges.Place(r.bottom)];
-    }
-    uint32_t crossing = 0, total = 0;
-    for (uint32_t& n : next) {
-        crossing += n;
-        n = std::exchange(total, total + crossing);
-    }
-    pieces.resize(total);
-    for (const RegionRect& r : rects) {
-        for (size_t b = edges.Place(r.top), end = edges.Place(r.bottom); b < end; ++b)
-            pieces[next[b]++] = {r.left, edges.values[b], r.right, edges.values[b + 1]};
-    }
-
-    // Within a band, neighbours that touch (or overlap) become one run.
-    size_t runs = 0;
-    for (const RegionRect& p : pieces) {
-        RegionRect* last = runs > 0 ? &pieces[runs - 1] : nullptr;
-        if (last != nullptr && last->top == p.top && p.left <= last->right) {
-            last->right = std::max(last->right, p.right);
-        } else {
-            pieces[runs++] = p;
+    const size_t n = rects.size();
+    // Those crossing the band, in order of left.
+    const std::unique_ptr<Active[]> active(new Active[n]);
+    // Where the band above's runs and this band's stand in the result.
+    const std::unique_ptr<uint32_t[]> runs(new uint32_t[2 * n]);
+    uint32_t* above = runs.get();
+    uint32_t* here = above + n;
+    size_t crossing = 0, aboveCount = 0, next = 0;
+    int32_t y = rects.front().top;
+    for (;;) {
+        int64_t nextY = INT64_MAX;
+        // The new ones, in order of left too, merged in from the back.
+        const size_t start = next;
+        while (next < n && rects[next].top == y) ++next;
+        size_t had = crossing;
+        crossing += next - start;
+        for (size_t to = crossing, e = next; e > start;) {
+            if (had > 0 && active[had - 1].left > rects[e - 1].left) {
+                active[--to] = active[--had];
+            } else {
+                --e;
+                active[--to] = {rects[e].left, rects[e].right, rects[e].bottom};
+            }
         }
+        if (next < n) nextY = rects[next].top;
+
+        // Those that end leave; the rest make this band's runs, each matched
+        // with the run of the band above that has its left, if any.
+        size_t kept = 0, hereCount = 0, b = 0;
+        for (size_t a = 0; a < crossing;) {
+            Active item = active[a++];
+            if (item.bottom <= y) continue;
+            active[kept++] = item;
+            nextY = std::min<int64_t>(nextY, item.bottom);
+            const int32_t left = item.left;
+            int32_t right = item.right;
+            for (; a < crossing; ++a) {
+                item = active[a];
+                if (item.bottom <= y) continue;
+                if (item.left > right) break;
+                active[kept++] = item;
+                nextY = std::min<int64_t>(nextY, item.bottom);
+                right = std::max(right, item.right);
+            }
+            while (b < aboveCount && out[above[b]].left < left) out[above[b++]].bottom = y;
+            if (b < aboveCount && out[above[b]].left == left && out[above[b]].right == right) {
+                here[hereCount++] = above[b++];
+            } else {
+                here[hereCount++] = uint32_t(out.size());
+                out.push_back({left, y, right, y});
+            }
+        }
+        crossing = kept;
+        while (b < aboveCount) out[above[b++]].bottom = y;
+        std::swap(above, here);
+        aboveCount = hereCount;
+        if (nextY == INT64_MAX) break;
+        y = int32_t(nextY);
     }
-    pieces.resize(runs);
-    MergeAcrossBands(pieces, rects);
+    rects.swap(out);
 }
 
 }  // namespace QV

@@ -124,6 +124,16 @@ TEST(RectRegionTest, NormalizeMergesBandsAndNeighbours)
         // A column through three bands; one below of another width; one past a gap.
         {{{0, 0, 4, 4}, {8, 0, 12, 4}, {0, 4, 4, 8}, {8, 4, 13, 8}, {0, 8, 4, 12}, {0, 14, 4, 16}},
          {{0, 0, 4, 12}, {8, 0, 12, 4}, {8, 4, 13, 8}, {0, 14, 4, 16}}},
+        // Edges at both ends of the coordinates; a run that touches one only
+        // in the middle band and goes on below it as before.
+        {{{INT32_MIN, INT32_MIN, INT32_MIN + 10, INT32_MIN + 10},
+          {INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX},
+          {INT32_MIN, INT32_MAX - 10, INT32_MIN + 10, INT32_MAX}},
+         {{INT32_MIN, INT32_MIN, INT32_MIN + 10, INT32_MIN + 10},
+          {INT32_MIN, INT32_MAX - 10, INT32_MIN + 10, INT32_MAX},
+          {INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX}}},
+        {{{INT32_MIN, INT32_MIN, 0, INT32_MAX}, {0, 0, 10, 10}},
+         {{INT32_MIN, INT32_MIN, 0, 0}, {INT32_MIN, 0, 10, 10}, {INT32_MIN, 10, 0, INT32_MAX}}},
         {{}, {}},
     };
     for (const Row& row : rows) {
