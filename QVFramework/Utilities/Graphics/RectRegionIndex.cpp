@@ -250,7 +250,7 @@ bool RectRegionIndex::Grow(Level& level, int32_t cx, int32_t cy)
     if (grid.Count() > std::max(kMinCells, kCellsPerGroup * (int64_t(level.groups) + 1))) return false;
 
     // The lists stay where they are; each cell's moves to its new place.
-    std::vector<Cell> cells(size_t(grid.Count()), Cell{-1, 0, 0});
+    std::vector<Cell> cells(size_t(grid.Count()), kEmptyCell);
     const size_t width = size_t(int64_t(grid.right) - grid.left + 1);
     for (int32_t y = old.top; y <= old.bottom && !empty; ++y) {
         for (int32_t x = old.left; x <= old.right; ++x) {
@@ -439,6 +439,8 @@ void RectRegionIndex::Place(int32_t group)
     g.level = int8_t(k);
     Cell& cell = CellOf(g);
     if (cell.count == cell.room) Widen(cell);
+    cell.right = std::max(cell.right, g.area.right);
+    cell.bottom = std::max(cell.bottom, g.area.bottom);
     PutInList(&mBlocks[size_t(cell.first)], cell.count++, group, g.area);
     ++level->groups;
     Count(g.area, 1);
@@ -454,6 +456,7 @@ void RectRegionIndex::Unplace(int32_t group)
     }
     Cell& cell = CellOf(g);
     TakeFromList(&mBlocks[size_t(cell.first)], g.where, --cell.count);
+    if (cell.count == 0) cell.right = cell.bottom = INT32_MIN;
     --mLevels[size_t(g.level)].groups;
     Count(g.area, -1);
 }
@@ -542,7 +545,8 @@ size_t RectRegionIndex::ReadCells(const RegionRect& rect, const CellSpan (&spans
             const Cell* row = &level.cells[size_t(cy - level.grid.top) * level.width];
             for (int32_t cx = span.left; cx <= span.right; ++cx) {
                 const Cell& cell = row[size_t(cx - level.grid.left)];
-                if (cell.count > 0) ReadBlocks(&mBlocks[size_t(cell.first)], cell.count, rect, candidates);
+                if (cell.right > rect.left && cell.bottom > rect.top)
+                    ReadBlocks(&mBlocks[size_t(cell.first)], cell.count, rect, candidates);
             }
         }
     }

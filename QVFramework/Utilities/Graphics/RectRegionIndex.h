@@ -116,10 +116,14 @@ private:
         int32_t stamps[kGroupNodes];
         RectRegionNode* nodes[kGroupNodes];
     };
-    // A cell's list: `count` of `room` places from block `first`.
+    // A cell's list: `count` of `room` places from block `first`, and how
+    // far right and down its groups reach, at most, since it was last empty:
+    // a query skips the cells left of it and above it that reach no farther.
     struct Cell {
         int32_t first, count, room;
+        int32_t right, bottom;
     };
+    static constexpr Cell kEmptyCell{-1, 0, 0, INT32_MIN, INT32_MIN};
     struct Level {
         int shiftX = 0, shiftY = 0;
         CellSpan grid{0, 0, -1, -1};
