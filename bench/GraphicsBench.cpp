@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,9 +164,11 @@ BENCHMARK(BM_RegionNormalizedWarm);
 
 // The same pass as the first thing a new process does: each iteration runs
 // this program again with kFirstPassArgument and takes the time it prints.
+// The figure is the median: one process of twenty that waits for a core
+// moves the mean by more than the pass takes.
 void BM_RegionNormalizedFreshProcess(benchmark::State& state)
 {
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         FILE* child = popen((gSelf + " " + kFirstPassArgument).c_str(), "r");
         double ns = 0;
@@ -175,9 +178,12 @@ void BM_RegionNormalizedFreshProcess(benchmark::State& state)
         }
         pclose(child);
         state.SetIterationTime(ns * 1000 * 1e-9);
-        total += ns;
+        times.push_back(ns);
     }
-    state.counters["ns_per_rect"] = total / double(state.iterations());
+    const double mean = std::accumulate(times.begin(), times.end(), 0.0) / double(times.size());
+    std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
+    state.counters["ns_per_rect"] = times[times.size() / 2];
+    state.counters["mean_ns_per_rect"] = mean;
 }
 BENCHMARK(BM_RegionNormalizedFreshProcess)->UseManualTime()->Iterations(20);
 
