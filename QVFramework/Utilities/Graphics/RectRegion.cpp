@@ -23,26 +23,21 @@ bool Overlaps(const RegionRect& a, const RegionRect& b)
 // remains. Every piece is written, counted only when it is there: whether a
 // node reaches past each side of the rect follows no pattern a branch could
 // learn. Returns the count.
-int CutPieces(RegionRect& node, const RegionRect& rect, RegionRect* pieces)
+int CutPieces(RegionRect& n, const RegionRect& rect, RegionRect* pieces)
 {
-    // On copies: a store to a piece could be the node's or the rect's, so
-    // each edge would be read again after it.
-    RegionRect n = node;
-    const RegionRect r = rect;
     int count = 0;
-    pieces[count] = {n.left, n.top, n.right, r.top};
-    count += n.top < r.top;
-    n.top = std::max(n.top, r.top);
-    pieces[count] = {n.left, r.bottom, n.right, n.bottom};
-    count += r.bottom < n.bottom;
-    n.bottom = std::min(n.bottom, r.bottom);
-    pieces[count] = {n.left, n.top, r.left, n.bottom};
-    count += n.left < r.left;
-    n.left = std::max(n.left, r.left);
-    pieces[count] = {r.right, n.top, n.right, n.bottom};
-    count += r.right < n.right;
-    n.right = std::min(n.right, r.right);
-    node = n;
+    pieces[count] = {n.left, n.top, n.right, rect.top};
+    count += n.top < rect.top;
+    n.top = std::max(n.top, rect.top);
+    pieces[count] = {n.left, rect.bottom, n.right, n.bottom};
+    count += rect.bottom < n.bottom;
+    n.bottom = std::min(n.bottom, rect.bottom);
+    pieces[count] = {n.left, n.top, rect.left, n.bottom};
+    count += n.left < rect.left;
+    n.left = std::max(n.left, rect.left);
+    pieces[count] = {rect.right, n.top, n.right, n.bottom};
+    count += rect.right < n.right;
+    n.right = std::min(n.right, rect.right);
     return count;
 }
 
