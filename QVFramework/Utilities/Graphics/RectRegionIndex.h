@@ -48,7 +48,7 @@ public:
     void AddPieces(size_t count);
     // Lists the nodes overlapping the rect in Found(), each once, in list
     // order (by falling stamp), and takes them out of their groups: their
-    // group stays in node->group for their pieces, which AddPiece puts in
+    // group stays in node->group for their pieces, which AddPieces puts in
     // their places. False, with nothing taken, when
     // the rect reaches so many cells that walking the list costs less.
     bool TakeOverlaps(const RegionRect& rect);
@@ -193,7 +193,7 @@ private:
 
     // Kept at their largest size, the counts telling what is in use.
     std::vector<int32_t> mCandidates;  // groups whose area the last query overlapped
-    std::vector<int32_t> mTouched;
+    std::vector<int32_t> mTouched;  // groups with a node the last query hit
     size_t mTouchedCount = 0;
     std::vector<int64_t> mSizes;  // for ChooseCells
     std::vector<RectRegionNode*> mFound;
