@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <png.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -106,8 +107,16 @@ void TimeBuilds(benchmark::State& state, const std::vector<QV::RegionRect>& rect
 {
     const int regions = 1000 / static_cast<int>(state.range(0));
     int nodes = 0;
+    // Page faults are counted beside the time: a pass that gives its pages
+    // back and faults them in again costs several microseconds a page on a
+    // virtual machine.
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
     for (auto _ : state) nodes = int(build(rects, regions));
+    getrusage(RUSAGE_SELF, &after);
     state.counters["nodes"] = nodes;
+    state.counters["faults_per_region"] =
+        double(after.ru_minflt - before.ru_minflt) / double(std::max<int64_t>(state.iterations() * regions, 1));
     state.counters["ns_per_rect"] =
         benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -130,6 +130,7 @@ void RectRegionIndex::Build(RectRegionNode* head, int32_t count)
     // copies, the groups would be copied pass after pass.
     mGroups.reserve(std::max<size_t>(size_t(count) * 2, kGroupsReserved));
     mBlocks.reserve(kGroupsReserved / kLanes * 3);
+    mPieces.reserve(kGroupsReserved / 4);
     for (RectRegionNode* node = head; node != nullptr; node = node->next) {
         node->group = -1;
         NewGroup(node);
