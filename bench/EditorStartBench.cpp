@@ -93,7 +93,26 @@ struct Run {
     pid_t pid = -1;
     double firstFrameMs = -1;
     double cpuMs = -1;
+    double pageFaults = -1;
 };
+
+// Minor and major page faults of the process so far: on a virtual machine
+// each fresh page can cost microseconds, so they are shown beside the time.
+double PageFaults(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos) return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    double faults = 0;
+    // After the name: state is field 3, minflt 10, majflt 12.
+    for (int i = 3; i <= 12 && fields >> field; ++i) {
+        if (i == 10 || i == 12) faults += std::stod(field);
+    }
+    return faults;
+}
 
 Run Start(Display* display, const std::string& program, const std::string& title, const std::string& home,
           const std::string& keyboardState = {})
@@ -117,6 +136,7 @@ Run Start(Display* display, const std::string& program, const std::string& title
         if (const auto window = FindWindow(display, title); window && HasFrame(display, *window)) {
             run.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             run.cpuMs = CpuMilliseconds(run.pid);
+            run.pageFaults = PageFaults(run.pid);
             break;
         }
         std::this_thread::sleep_for(2ms);
@@ -219,16 +239,17 @@ int main(int, char** argv)
     constexpr int kRuns = 5;
     struct Program {
         std::string path, title, home;
-        std::vector<double> firstFrameMs, cpuMs;
+        std::vector<double> firstFrameMs, cpuMs, pageFaults;
     };
-    Program bare{folder + "/BareSdlWindow", "Bare SDL window", home + "/bare", {}, {}};
-    Program gtk{folder + "/Gtk3ReferenceWindow", "GTK3 reference window", home + "/gtk", {}, {}};
-    Program editor{folder + "/tarsel-editor", "Tarsel Preset Editor", home + "/editor", {}, {}};
+    Program bare{folder + "/BareSdlWindow", "Bare SDL window", home + "/bare", {}, {}, {}};
+    Program gtk{folder + "/Gtk3ReferenceWindow", "GTK3 reference window", home + "/gtk", {}, {}, {}};
+    Program editor{folder + "/tarsel-editor", "Tarsel Preset Editor", home + "/editor", {}, {}, {}};
     for (int i = 0; i < kRuns; ++i) {
         for (Program* program : {&bare, &gtk, &editor}) {
             Run run = Start(display, program->path, program->title, program->home);
             program->firstFrameMs.push_back(run.firstFrameMs);
             program->cpuMs.push_back(run.cpuMs);
+            program->pageFaults.push_back(run.pageFaults);
             Stop(run);
         }
     }
@@ -251,8 +272,9 @@ int main(int, char** argv)
     getloadavg(loadAfter, 3);
     std::printf("load average (1 min) %.1f before, %.1f after\n", loadBefore[0], loadAfter[0]);
     for (const Program* program : {&bare, &gtk, &editor}) {
-        std::printf("first frame, %-21s (median of %d): %8.1f ms, %6.1f ms of processor time\n",
-                    program->title.c_str(), kRuns, Median(program->firstFrameMs), Median(program->cpuMs));
+        std::printf("first frame, %-21s (median of %d): %8.1f ms, %6.1f ms of processor time, %6.0f page faults\n",
+                    program->title.c_str(), kRuns, Median(program->firstFrameMs), Median(program->cpuMs),
+                    Median(program->pageFaults));
     }
     const double ratio = Median(editor.firstFrameMs) / Median(gtk.firstFrameMs);
     std::printf("first frame, editor beside the GTK3 window: %.2fx (goal: at most 1.0x), %.2fx its processor time; "
