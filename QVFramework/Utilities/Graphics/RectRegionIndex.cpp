@@ -22,6 +22,7 @@ constexpr int kMinShift = 3, kMaxShift = 30;
 // pages back to the system after each short region, to fault them in again
 // for the next.
 constexpr size_t kGroupsReserved = 1024;
+constexpr size_t kPiecesReserved = kGroupsReserved / 4;
 // Storage up to this size stays with the region when it is cleared.
 constexpr size_t kKeptBytes = 256 * 1024;
 constexpr RegionRect kNothing{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
@@ -130,7 +131,6 @@ void RectRegionIndex::Build(RectRegionNode* head, int32_t count)
     // copies, the groups would be copied pass after pass.
     mGroups.reserve(std::max<size_t>(size_t(count) * 2, kGroupsReserved));
     mBlocks.reserve(kGroupsReserved / kLanes * 3);
-    mPieces.reserve(kGroupsReserved / 4);
     for (RectRegionNode* node = head; node != nullptr; node = node->next) {
         node->group = -1;
         NewGroup(node);
@@ -361,6 +361,10 @@ int32_t RectRegionIndex::NewPieces()
         mFreePieces = mPieces[size_t(p)].stamps[0];
     } else {
         p = int32_t(mPieces.size());
+        // Room taken once, when pieces first join a group: grown by copies
+        // pass after pass, the storage would fault in fresh pages each time.
+        // Regions whose rects never overlap take none.
+        if (mPieces.capacity() == 0) mPieces.reserve(kPiecesReserved);
         mPieces.emplace_back();
     }
     Pieces& pieces = mPieces[size_t(p)];
