@@ -175,24 +175,32 @@ BENCHMARK(BM_RegionNormalizedWarm);
 // this program again with kFirstPassArgument and takes the time it prints.
 // The figure is the median: one process of twenty that waits for a core
 // moves the mean by more than the pass takes.
+double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 void BM_RegionNormalizedFreshProcess(benchmark::State& state)
 {
-    std::vector<double> times;
+    std::vector<double> times, faultCounts;
     for (auto _ : state) {
         FILE* child = popen((gSelf + " " + kFirstPassArgument).c_str(), "r");
-        double ns = 0;
-        if (!child || std::fscanf(child, "%lf", &ns) != 1) {
+        double ns = 0, faults = 0;
+        if (!child || std::fscanf(child, "%lf %lf", &ns, &faults) != 2) {
             if (child) pclose(child);
             return state.SkipWithError("the first-pass process gave no time");
         }
         pclose(child);
         state.SetIterationTime(ns * 1000 * 1e-9);
         times.push_back(ns);
+        faultCounts.push_back(faults);
     }
-    const double mean = std::accumulate(times.begin(), times.end(), 0.0) / double(times.size());
-    std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
-    state.counters["ns_per_rect"] = times[times.size() / 2];
-    state.counters["mean_ns_per_rect"] = mean;
+    state.counters["ns_per_rect"] = Median(times);
+    state.counters["mean_ns_per_rect"] = std::accumulate(times.begin(), times.end(), 0.0) / double(times.size());
+    // Each first touch of a page is a fault; on a virtual machine it can cost
+    // more than the pass's own work.
+    state.counters["page_faults"] = Median(faultCounts);
 }
 BENCHMARK(BM_RegionNormalizedFreshProcess)->UseManualTime()->Iterations(20);
 
@@ -238,7 +246,11 @@ BENCHMARK(BM_DecodeAndColorize)->Arg(256);
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], kFirstPassArgument) == 0) {
-        std::printf("%.3f\n", RegionPassNsPerRect());
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        const double ns = RegionPassNsPerRect();
+        getrusage(RUSAGE_SELF, &after);
+        std::printf("%.3f %ld\n", ns, after.ru_minflt - before.ru_minflt);
         return 0;
     }
     gSelf = argv[0];
