@@ -96,22 +96,32 @@ struct Run {
     double pageFaults = -1;
 };
 
+// The fields of /proc/<pid>/stat after the program's name, the state (field
+// 3) first; empty when the process is gone.
+std::vector<std::string> StatFields(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');
+    std::vector<std::string> fields;
+    if (end == std::string::npos) return fields;
+    std::istringstream in(text.substr(end + 2));
+    for (std::string field; in >> field;) fields.push_back(field);
+    return fields;
+}
+
+// Field `number` of /proc/<pid>/stat, counting from 1 as proc(5) does; 0 when absent.
+double StatField(const std::vector<std::string>& fields, size_t number)
+{
+    return number >= 3 && number - 3 < fields.size() ? std::stod(fields[number - 3]) : 0;
+}
+
 // Minor and major page faults of the process so far: on a virtual machine
 // each fresh page can cost microseconds, so they are shown beside the time.
 double PageFaults(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t end = text.rfind(')');
-    if (end == std::string::npos) return -1;
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    double faults = 0;
-    // After the name: state is field 3, minflt 10, majflt 12.
-    for (int i = 3; i <= 12 && fields >> field; ++i) {
-        if (i == 10 || i == 12) faults += std::stod(field);
-    }
-    return faults;
+    const std::vector<std::string> fields = StatFields(pid);
+    return fields.empty() ? -1 : StatField(fields, 10) + StatField(fields, 12);
 }
 
 Run Start(Display* display, const std::string& program, const std::string& title, const std::string& home,
@@ -166,16 +176,8 @@ long ResidentKilobytes(pid_t pid)
 // User plus system time in seconds.
 double CpuSeconds(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    const std::vector<std::string> fields = StatFields(pid);
+    return (StatField(fields, 14) + StatField(fields, 15)) / double(sysconf(_SC_CLK_TCK));
 }
 
 double Percentile(std::vector<double> values, double share)
