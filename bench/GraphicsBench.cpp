@@ -171,16 +171,16 @@ void BM_RegionNormalizedWarm(benchmark::State& state)
 }
 BENCHMARK(BM_RegionNormalizedWarm);
 
-// The same pass as the first thing a new process does: each iteration runs
-// this program again with kFirstPassArgument and takes the time it prints.
-// The figure is the median: one process of twenty that waits for a core
-// moves the mean by more than the pass takes.
 double Median(std::vector<double> values)
 {
     std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
     return values[values.size() / 2];
 }
 
+// The same pass as the first thing a new process does: each iteration runs
+// this program again with kFirstPassArgument and takes the time it prints.
+// The figure is the median: one process of twenty that waits for a core
+// moves the mean by more than the pass takes.
 void BM_RegionNormalizedFreshProcess(benchmark::State& state)
 {
     std::vector<double> times, faultCounts;
