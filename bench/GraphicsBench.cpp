@@ -101,6 +101,14 @@ int BuildPixmanRegions(const std::vector<QV::RegionRect>& rects, int regions)
     return nodes;
 }
 
+// Minor page faults of this process so far.
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // The range is the rectangles a region; every iteration builds 1,000 / n.
 template <typename Build>
 void TimeBuilds(benchmark::State& state, const std::vector<QV::RegionRect>& rects, Build build)
@@ -110,13 +118,11 @@ void TimeBuilds(benchmark::State& state, const std::vector<QV::RegionRect>& rect
     // Page faults are counted beside the time: a pass that gives its pages
     // back and faults them in again costs several microseconds a page on a
     // virtual machine.
-    rusage before{}, after{};
-    getrusage(RUSAGE_SELF, &before);
+    const long faults = MinorFaults();
     for (auto _ : state) nodes = int(build(rects, regions));
-    getrusage(RUSAGE_SELF, &after);
     state.counters["nodes"] = nodes;
     state.counters["faults_per_region"] =
-        double(after.ru_minflt - before.ru_minflt) / double(std::max<int64_t>(state.iterations() * regions, 1));
+        double(MinorFaults() - faults) / double(std::max<int64_t>(state.iterations() * regions, 1));
     state.counters["ns_per_rect"] =
         benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -246,11 +252,9 @@ BENCHMARK(BM_DecodeAndColorize)->Arg(256);
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], kFirstPassArgument) == 0) {
-        rusage before{}, after{};
-        getrusage(RUSAGE_SELF, &before);
+        const long faults = MinorFaults();
         const double ns = RegionPassNsPerRect();
-        getrusage(RUSAGE_SELF, &after);
-        std::printf("%.3f %ld\n", ns, after.ru_minflt - before.ru_minflt);
+        std::printf("%.3f %ld\n", ns, MinorFaults() - faults);
         return 0;
     }
     gSelf = argv[0];
