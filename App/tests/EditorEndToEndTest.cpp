@@ -978,6 +978,109 @@ TEST_F(EditorInputTest, ALongListScrollsWhenItsThumbIsDragged)
     CloseNormally(window);
 }
 
+// Where the thumb lies in a list's bar: the run of the bar's commonest colour
+// down its middle column, as [first, end) in window rows; empty without one.
+struct ThumbRun {
+    int first = 0, end = 0;
+};
+ThumbRun ThumbIn(const std::vector<uint32_t>& column, int top)
+{
+    std::map<uint32_t, int> counts;
+    for (uint32_t p : column) ++counts[p];
+    if (counts.size() < 2) return {};  // one colour down the bar: no thumb on it
+    const uint32_t thumb =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    const auto first = std::find(column.begin(), column.end(), thumb);
+    const auto end = std::find_if(first, column.end(), [&](uint32_t p) { return p != thumb; });
+    return {top + int(first - column.begin()), top + int(end - column.begin())};
+}
+
+// The global channel's list opened on CHANNEL 16, its last: the wheel down
+// leaves it at its end, the wheel up and Home bring its first rows back, and
+// its thumb goes with the rows shown.
+TEST_F(EditorInputTest, AnOpenListScrollsWithTheWheelAndHomeFromTheRowsItShows)
+{
+    const TestSupport::WindowId window = StartEditor();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }, 10s));
+    const auto frame = x.Geometry(window);
+    ASSERT_TRUE(frame);
+    const DropDown& d = kDropDowns[0];
+    const ListPlace place = PlaceOf(d, frame->height);
+    const int hidden = d.items - place.rows;
+    ASSERT_EQ(hidden, 4);
+    // The keyboard moves to channel 16 itself, and the box shows it.
+    const TextShape first = BoxText(window, d);
+    WriteFile(statePath, ReplaceLine(ReadFile(statePath), 0, "0: 10"));
+    ASSERT_TRUE(Eventually([&] { return !SameText(BoxText(window, d), first); }, 10s));
+    const TextShape sixteen = BoxText(window, d);
+
+    const int barX = d.x + d.width - 7, barTop = place.Top(0), barEnd = place.Top(place.rows);
+    const auto rows = [&] {
+        std::vector<TextShape> shown;
+        for (int row = 0; row < place.rows; ++row) shown.push_back(RowText(window, d, place, row));
+        return shown;
+    };
+    const auto thumb = [&] { return ThumbIn(Area(window, barX, barTop, 1, barEnd - barTop), barTop); };
+    // Whether the list shows, from its first row on, the rows `from` showed from row `at`.
+    const auto showsFrom = [&](const std::vector<TextShape>& from, int at, int to) {
+        const std::vector<TextShape> now = rows();
+        for (int row = std::max(0, to - at); row < place.rows && row + at - to < place.rows; ++row) {
+            if (!SameText(now[size_t(row)], from[size_t(row + at - to)])) return false;
+        }
+        return true;
+    };
+
+    // A click opens the list on its value: the last channel in the last row.
+    ASSERT_TRUE(x.Click(window, d.x + 20, d.y + kFieldHeight / 2));
+    ASSERT_TRUE(Eventually([&] { return SameText(RowText(window, d, place, place.rows - 1), sixteen); }, 10s))
+        << Drawn(RowText(window, d, place, place.rows - 1));
+    const std::vector<TextShape> atEnd = rows();
+    const ThumbRun endThumb = thumb();
+    EXPECT_GT(endThumb.end - endThumb.first, 0) << "no thumb in the bar";
+    EXPECT_NEAR(endThumb.end, barEnd, 4) << "the thumb stands at the bar's end";
+
+    // The wheel down over the list: it stays at its end. Up, a key the list
+    // takes after the wheel, shows when both were handled.
+    ASSERT_TRUE(x.MoveTo(window, d.x + 20, place.Middle(place.rows / 2)));
+    const std::vector<uint32_t> list = Area(window, d.x, barTop, d.width, barEnd - barTop);
+    x.Wheel(-1);
+    ASSERT_TRUE(x.PressKey(XK_Up));
+    ASSERT_TRUE(Eventually([&] { return Area(window, d.x, barTop, d.width, barEnd - barTop) != list; }, 10s));
+    EXPECT_TRUE(showsFrom(atEnd, 0, 0)) << "the wheel down moved the list; its first row:\n"
+                                        << Drawn(RowText(window, d, place, 0));
+    EXPECT_EQ(thumb().first, endThumb.first);
+
+    // Three notches up: the list shows three earlier channels.
+    x.Wheel(3);
+    ASSERT_TRUE(Eventually([&] { return showsFrom(atEnd, 0, 3); }, 10s))
+        << "the wheel up did not move the list three rows; its first row:\n"
+        << Drawn(RowText(window, d, place, 0));
+    const std::vector<TextShape> upThree = rows();
+    const ThumbRun upThumb = thumb();
+
+    // Home: the first channel in the first row, the thumb at the bar's top.
+    ASSERT_TRUE(x.PressKey(XK_Home));
+    ASSERT_TRUE(Eventually([&] { return showsFrom(upThree, 0, 1); }, 10s))
+        << "Home did not bring the first row; its first row:\n"
+        << Drawn(RowText(window, d, place, 0));
+    const TextShape channelOne = RowText(window, d, place, 0);
+    EXPECT_FALSE(channelOne.empty());
+    for (const TextShape& shown : upThree) EXPECT_FALSE(SameText(channelOne, shown)) << Drawn(channelOne);
+    // The thumb at the bar's top, and three rows up from the end it stood a
+    // quarter of its way down.
+    const ThumbRun homeThumb = thumb();
+    EXPECT_NEAR(homeThumb.first, barTop, 4);
+    const int travel = endThumb.first - homeThumb.first;
+    EXPECT_GT(travel, 20);
+    EXPECT_NEAR(upThumb.first - homeThumb.first, double(travel) / hidden, 2);
+    if (HasFailure()) x.SavePicture(window, "open-list-scrolled.png");
+
+    ASSERT_TRUE(x.PressKey(XK_Escape));
+    EXPECT_EQ(ParameterLine(ReadFile(statePath), 0), "0: 10") << "scrolling chose nothing";
+    CloseNormally(window);
+}
+
 TEST_F(EditorInputTest, FirstNoteBoxShowsTheNoteTheKeyboardHolds)
 {
     const TestSupport::WindowId window = StartWithZonesOn();

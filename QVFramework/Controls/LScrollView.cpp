@@ -10,6 +10,9 @@ namespace QV {
 namespace {
 
 constexpr double kSameExtent = 2.220446049250313e-15;
+// A bar stepped by whole items can land a hair short of one (4/7 + 1/7 falls
+// just below 5/7): the item it meant still counts as reached.
+constexpr double kItemTolerance = 1e-6;
 
 }  // namespace
 
@@ -272,17 +275,38 @@ void LScrollView::UpdateScrollbars()
 
 QVResult LScrollView::OnScrollbarValueChange(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>&)
 {
+    if (mBarsInStep) return 1;
     for (int axis = 0; axis < 2; ++axis) {
         LScrollbar* bar = mBars[axis].Get();
         if (!bar || sender.Get() != static_cast<LNotificationDistributor*>(bar)) continue;
         const double v = bar->NormalizedToValue(bar->GetValue());
         const bool items = axis == 1 && mItemScrolling;
-        const double place = items ? static_cast<double>(static_cast<int32_t>(v) * mItemSize) : std::round(v);
+        const double place = items ? std::floor(v + kItemTolerance) * mItemSize : std::round(v);
         DoublePoint scroll = GetScrollOffset();
         (axis == 0 ? scroll.x : scroll.y) = place;
+        mBarsInStep = true;
         SetScrollOffset(scroll);
+        mBarsInStep = false;
     }
     return 1;
+}
+
+// The wheel, the scroll keys and the bar's own arrows step from the bar's
+// value, so an offset set by any other road (a list scrolling an item into
+// view, a drag or flick of the content, a clamp) must move the bar with it.
+void LScrollView::MoveBarsToOffset()
+{
+    RCPtr<LControl> self(this);
+    const DoublePoint offset = GetScrollOffset();
+    mBarsInStep = true;
+    for (int axis = 0; axis < 2; ++axis) {
+        LScrollbar* bar = mBars[axis].Get();
+        if (!bar) continue;
+        double along = axis == 0 ? offset.x : offset.y;
+        if (axis == 1 && mItemScrolling) along /= mItemSize;
+        bar->SetValue(bar->ValueToNormalized(along));
+    }
+    mBarsInStep = false;
 }
 
 LScrollbar* LScrollView::UsableBar(bool preferHorizontal) const
@@ -354,6 +378,7 @@ QVResult LScrollView::SetScrollOffset(const DoublePoint& offset)
     mOffsetChangePending = true;
     const QVResult result = LControl::SetScrollOffset(offset);
     mOffsetChangePending = false;
+    if (result == S_OK && !mBarsInStep) MoveBarsToOffset();
     return result;
 }
 

@@ -3,7 +3,9 @@
 // moved by its scroll offset and driven by two optional bars ("hBar",
 // "vBar") and a "corner". A bar shows only when the content does not fit;
 // it is hidden by collapsing the corner's (or its own) size so that the
-// layout re-flows bars and client area. UI thread only.
+// layout re-flows bars and client area. Whatever moves the offset moves the
+// bars with it, so the wheel and the keys step from what is shown. UI thread
+// only.
 #include <cstdint>
 
 #include "LControl.h"
@@ -68,6 +70,8 @@ protected:
 private:
     [[nodiscard]] QVResult OnScrollbarValueChange(const RCPtr<LNotificationDistributor>& sender,
                                     const RCPtr<LNotification>& notification);
+    // Puts each bar's value where the scroll offset is.
+    void MoveBarsToOffset();
     void FindScrollbars();
     void SetUpScrollbars();
     void UpdateScrollbars();
@@ -79,6 +83,9 @@ private:
     bool mUpdating = false;
     bool mOffsetChangePending = false;
     bool mBoundsChangePending = false;
+    // Set while the offset follows a bar or the bars follow the offset, so
+    // neither change comes back as the other.
+    bool mBarsInStep = false;
     RCPtr<LScrollbar> mBars[2];  // horizontal, vertical
     RCPtr<LControl> mCorner;
     DoublePoint mExtent;

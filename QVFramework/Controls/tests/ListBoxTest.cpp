@@ -318,6 +318,73 @@ TEST_F(ScrolledListFixture, TheBarTakesItsKeysWhoeverOffersThem)
     EXPECT_EQ(list->GetTopIndex(), 7) << "the low byte is kept";
 }
 
+// The list moved by anything but its bar: the bar then stands on the top
+// item, so the wheel, Home and the bar's arrows step from the rows shown.
+TEST_F(ScrolledListFixture, EveryRoadOfTheListMovesItsBarWithIt)
+{
+    const auto barTop = [&] { return bar->NormalizedToValue(bar->GetValue()); };
+    const auto wheel = [&](uint32_t direction) {
+        EXPECT_EQ(list->HandleMouseWheel(LMouseWheelParam::Create({0, 0}, 0, direction)), S_OK);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> road;
+        int32_t top;
+    } roads[] = {
+        {"Down moves the caret past the last row", [&] { for (int i = 0; i < 5; ++i) Key(Keys::kDown); }, 2},
+        {"an item scrolled into view", [&] { list->EnsureVisible(9); }, 7},
+        {"a chosen item, as a list opening on its value", [&] { list->SelectItem(1, -1, true); }, 1},
+        {"a flick down for half a second",
+         [&] {
+             list->StartInertialScroll(1, 80, 140, 0, nullptr);
+             rowApp.nowMs += 500;
+             root->Idle();
+             (void)list->StopInertialScroll(1);
+         },
+         3},
+        {"End through the bar's key entry", [&] { Key(Keys::kEnd); }, 7},
+        {"a taller list shows the last items from a higher top",
+         [&] {
+             ControlLayout layout = list->GetLayout();
+             layout.size[1].offset = 100;
+             list->SetLayout(layout);
+             EXPECT_GE(list->UpdateLayout(), 0);
+         },
+         5},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.what);
+        r.road();
+        EXPECT_EQ(list->GetTopIndex(), r.top);
+        EXPECT_DOUBLE_EQ(barTop(), list->GetScrollOffset().y / 20);
+    }
+    wheel(LMouseWheelParam::kDown);
+    EXPECT_EQ(list->GetTopIndex(), 5) << "the wheel down never moves the list up";
+    wheel(LMouseWheelParam::kUp);
+    EXPECT_EQ(list->GetTopIndex(), 4);
+    Key(Keys::kHome);
+    EXPECT_EQ(list->GetTopIndex(), 0);
+    EXPECT_EQ(bar->GetValue(), 0.0);
+}
+
+// A bar stepped a line at a time from any item reaches the next one, though
+// the steps add up a hair short of it in floating point.
+TEST_F(ListBoxFixture, EachWheelStepMovesALongListOneItem)
+{
+    std::vector<std::pair<String, String>> items;
+    for (int i = 0; i < 12; ++i) items.push_back({String(u"ITEM.") + String(std::to_string(i).c_str()), u"x"});
+    rowApp.solveLayouts = true;
+    RCPtr<LListBox> list = MakeList(std::move(items), 100, true);  // five rows: seven lines to scroll
+    for (int32_t top = 1; top <= 7; ++top) {
+        (void)list->HandleMouseWheel(LMouseWheelParam::Create({0, 0}, 0, LMouseWheelParam::kDown));
+        EXPECT_EQ(list->GetTopIndex(), top);
+    }
+    for (int32_t top = 6; top >= 0; --top) {
+        (void)list->HandleMouseWheel(LMouseWheelParam::Create({0, 0}, 0, LMouseWheelParam::kUp));
+        EXPECT_EQ(list->GetTopIndex(), top);
+    }
+}
+
 // The frame shows its disabled look, else its focused one, else the normal
 // one; a look the skin lacks shows the normal one.
 TEST_F(ListBoxFixture, FrameLookFollowsEnabledAndFocus)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ControlsTestSupport.h"
 #include "LButton.h"
 
@@ -11,12 +13,13 @@ constexpr double kBar = 16;
 
 // A 200 x 200 view with a 16-pixel corner at its bottom right and both bars
 // sized to the corner, as a skin lays them out.
-class ScrollViewTest : public TreeFixture {
+template <class View>
+class ViewWithBars : public TreeFixture {
 protected:
-    ScrollViewTest()
+    ViewWithBars()
     {
         MakeTop();
-        view = Add<LScrollView>(top.Get(), u"view", At(10, 200), At(20, 200));
+        view = Add<View>(top.Get(), u"view", At(10, 200), At(20, 200));
         const AxisRules farEdge{Rec(LayoutKind::kClient, 0, 1.0f), Rec(LayoutKind::kSelf, kBar), 1.0f};
         corner = Add<TestControl>(view.Get(), u"corner", farEdge, farEdge, true);
         const AxisRules toCornerStart{Rec(LayoutKind::kClient, 0), Rec(LayoutKind::kSibling, 0, 0.0f, u"corner")};
@@ -28,11 +31,13 @@ protected:
         log->Listen(view.Get(), {u"NID_CLIENT_EXTENT_CHANGE"});
     }
 
-    RCPtr<LScrollView> view;
+    RCPtr<View> view;
     RCPtr<TestControl> corner;
     RCPtr<LScrollbar> hBar, vBar;
     RCPtr<NotificationLog> log{new NotificationLog()};  // counted: distributors hold it
 };
+
+using ScrollViewTest = ViewWithBars<LScrollView>;
 
 TEST_F(ScrollViewTest, UnregisteringForgetsTheViewsOwnHandlerEntry)
 {
@@ -230,6 +235,68 @@ TEST_F(ScrollViewTest, ReappliedDescriptorKeepsTheBarsItNamesAndDropsTheOthers)
     EXPECT_EQ(vBar->GetFrame().width, 0);
     EXPECT_EQ(view->ApplyDescriptor(nullptr), E_INVALIDARG);
     EXPECT_EQ(view->GetBar(1), vBar.Get());
+}
+
+// Every road that moves the content without its bar, in a plain view and a
+// panel: the bar then stands where the content is, so the wheel steps from
+// there and never against its direction.
+template <class View>
+class BarFollowsOffsetTest : public ViewWithBars<View> {
+protected:
+    double BarPlace() const { return this->vBar->NormalizedToValue(this->vBar->GetValue()); }
+    double Offset() const { return this->view->GetScrollOffset().y; }
+    void Wheel(uint32_t direction)
+    {
+        EXPECT_EQ(this->view->HandleMouseWheel(LMouseWheelParam::Create({0, 0}, 0, direction)), S_OK);
+    }
+};
+using Views = ::testing::Types<LScrollView, LPanel>;
+TYPED_TEST_SUITE(BarFollowsOffsetTest, Views);
+
+TYPED_TEST(BarFollowsOffsetTest, EveryRoadOfTheOffsetMovesTheBarWithIt)
+{
+    auto& view = *this->view;
+    EXPECT_GE(view.SetClientExtent(180, 600), 0);  // only the vertical bar: 400 to scroll
+    ASSERT_EQ(view.GetScrollRange(nullptr).height, 400);
+    // The bar follows with one change of its own; the offset does not change again.
+    this->log->Clear();
+    this->log->Listen(&view, {u"NID_SCROLL_OFFSET_CHANGE"});
+    this->log->Listen(this->vBar.Get(), {u"NID_VALUE_CHANGE"});
+    view.SetScrollOffset({0, 50});
+    EXPECT_EQ(this->log->names, (std::vector<std::string>{"NID_SCROLL_OFFSET_CHANGE", "NID_VALUE_CHANGE"}));
+    const struct {
+        const char* what;
+        std::function<void()> road;
+        double offset;
+    } roads[] = {
+        {"set by the code, as a list scrolling an item into view", [&] { view.SetScrollOffset({0, 100}); }, 100},
+        {"a flick down for half a second",
+         [&] {
+             view.StartInertialScroll(1, 200, 400, 0, nullptr);
+             this->app.nowMs += 500;
+             this->root->Idle();
+             (void)view.StopInertialScroll(1);
+         },
+         200},
+        {"Page Down through the view's scroll keys, which the bar takes",
+         [&] {
+             (void)view.OnScrollKey(
+                 LMouseWheelParam::Create({0, 0}, LMouseWheelParam::kShift, LMouseWheelParam::kRight));
+         },
+         400},
+        {"content that shrinks clamps the offset", [&] { EXPECT_GE(view.SetClientExtent(180, 300), 0); }, 100},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.what);
+        r.road();
+        EXPECT_EQ(this->Offset(), r.offset);
+        EXPECT_DOUBLE_EQ(this->BarPlace(), this->Offset());
+    }
+    // At the end the wheel down leaves the content there; up moves it up a line.
+    this->Wheel(LMouseWheelParam::kDown);
+    EXPECT_EQ(this->Offset(), 100);
+    this->Wheel(LMouseWheelParam::kUp);
+    EXPECT_EQ(this->Offset(), 90) << "a tenth of the page";
 }
 
 class ScrollbarTest : public TreeFixture {
