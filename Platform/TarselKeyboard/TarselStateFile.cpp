@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,9 @@ namespace {
 
 // Far above the real size; a bigger file is not ours.
 constexpr std::size_t kMaxFileSize = 64 * 1024;
+
+// A test's ScopedStagedHook; null outside tests.
+std::atomic<const std::function<void()>*> gStagedHook{nullptr};
 
 enum class ReadOutcome { Read, Missing, Failed };
 
@@ -87,10 +91,23 @@ bool WriteAtomically(const std::string& path, const std::string& text, std::opti
     replaced.reset();
     AtomicFileWriter::Staged staged =
         AtomicFileWriter::Stage(path, text, &problem, {.sync = false, .removeStale = false});
-    return staged.IsValid() && SwapIntoPlace(staged, path, replaced, problem);
+    if (!staged.IsValid()) {
+        return false;
+    }
+    if (const std::function<void()>* hook = gStagedHook.load(std::memory_order_acquire)) {
+        (*hook)();
+    }
+    return SwapIntoPlace(staged, path, replaced, problem);
 }
 
 }  // namespace
+
+TarselStateFile::ScopedStagedHook::ScopedStagedHook(std::function<void()> staged)
+    : mStaged(std::move(staged)), mPrevious(gStagedHook.exchange(&mStaged, std::memory_order_acq_rel))
+{
+}
+
+TarselStateFile::ScopedStagedHook::~ScopedStagedHook() { gStagedHook.store(mPrevious, std::memory_order_release); }
 
 TarselStateFile::TarselStateFile(TarselKeyboard& keyboard, std::string path, std::chrono::milliseconds pollInterval,
                                  ErrorSink errors)

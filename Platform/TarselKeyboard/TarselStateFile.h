@@ -50,6 +50,22 @@ public:
     // One look at the file, as the poll thread takes it.
     void Poll();
 
+    // Test seam: while it lives, every write of every state file calls
+    // `staged` once the new text waits beside the file, before the swap, so
+    // a test can stop a writer there. It must outlive every write that
+    // may run meanwhile.
+    class ScopedStagedHook {
+    public:
+        explicit ScopedStagedHook(std::function<void()> staged);
+        ~ScopedStagedHook();
+        ScopedStagedHook(const ScopedStagedHook&) = delete;
+        ScopedStagedHook& operator=(const ScopedStagedHook&) = delete;
+
+    private:
+        const std::function<void()> mStaged;
+        const std::function<void()>* mPrevious;
+    };
+
 private:
     void Load();
     // Reads the file; what another process changed since the last look joins edited.

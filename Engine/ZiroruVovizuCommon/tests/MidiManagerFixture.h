@@ -54,8 +54,12 @@ inline Blobs OtherBlobs()
     return blobs;
 }
 
-// Short enough for tables of failing cases.
+// Short enough for tables of failing cases, where the whole wait passes.
 inline constexpr QV::LMidiManager::Timeouts kTestTimeouts{200, 2000};
+// For gets whose reply must be taken: such a get returns as soon as the
+// dump is in, so the wait is only a deadline for one that broke, as
+// Eventually's is. A short wait would race the reply on a loaded machine.
+inline constexpr QV::LMidiManager::Timeouts kReplyTimeouts{static_cast<uint32_t>(kEventuallyTimeout.count()), 2000};
 
 class MidiManagerFixture : public ::testing::Test {
 protected:

@@ -120,7 +120,7 @@ TEST_F(CommTest, SendSysExAddsTheFramingThatIsMissing)
 // Subscriptions that report failure on request, after doing their work.
 class ScriptedSubscriptions final : public LMidiManager {
 public:
-    ScriptedSubscriptions() : LMidiManager(kTestTimeouts) {}
+    ScriptedSubscriptions() : LMidiManager(kReplyTimeouts) {}
     bool failSubscribe = false;
     bool failUnsubscribe = false;
 
@@ -179,6 +179,10 @@ TEST_F(CommTest, SubscriptionFailuresRaiseTheirFailedResults)
          "Engine\\ZiroruVovizuCommon\\MidiManager : Line 518"},
     };
     const RCPtr<ScriptedSubscriptions> scripted(new ScriptedSubscriptions());
+    // Refused sends: no operation waits for a reply, which is not what fails.
+    LoopbackScript refused;
+    refused.sendResult = Platform::Midi::MMSYSERR_ERROR;
+    Script(refused);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         scripted->failSubscribe = c.subscribing;
@@ -230,7 +234,7 @@ TEST_F(CommTest, SubscribersDroppedDuringTheWaitFailTheUnsubscription)
 // thread delivered each dump.
 class RecordingSubscriptions final : public LMidiManager {
 public:
-    RecordingSubscriptions() : LMidiManager(kTestTimeouts) {}
+    RecordingSubscriptions() : LMidiManager(kReplyTimeouts) {}
 
     std::set<pid_t> DumpThreads(std::size_t& dumps)
     {

@@ -28,21 +28,22 @@ TEST_F(PresetTest, GetAppliesTheKeyboardsDumpToTheEngine)
     script.presetReply = dump;
     Script(script);
 
-    EXPECT_EQ(manager->GetPresetFromMidiDevice(-1), 0);
+    const QV::RCPtr<LMidiManager> patient = LMidiManager::Create(kReplyTimeouts);
+    EXPECT_EQ(patient->GetPresetFromMidiDevice(-1), 0);
     EXPECT_EQ(loopback->SentMessages(), std::vector<Bytes>{kPresetRequest});
     EXPECT_EQ(EngineBlob(0), Bytes{5});
     EXPECT_EQ(EngineBlob(14), Bytes(dump.begin() + 86, dump.begin() + 99));
     EXPECT_EQ(EngineBlobs(), other);
     // The engine passed the values on to the keyboard.
     EXPECT_EQ(keyboard.GetAllBlobs(), other);
-    EXPECT_TRUE(manager->IsPresetGateOpen());
+    EXPECT_TRUE(patient->IsPresetGateOpen());
 }
 
 TEST_F(PresetTest, GetTakesTheKeyboardsOwnSetup)
 {
     // Changed behind the engine's back, so only the dump can bring it.
     ASSERT_EQ(keyboard.SetBlob(0, {9}), Platform::TarselResult::Ok);
-    EXPECT_EQ(manager->GetPresetFromMidiDevice(-1), 0);
+    EXPECT_EQ(LMidiManager::Create(kReplyTimeouts)->GetPresetFromMidiDevice(-1), 0);
     EXPECT_EQ(EngineBlob(0), Bytes{9});
 }
 
@@ -51,6 +52,7 @@ struct BadReply {
     std::function<void(LoopbackScript&)> script;
     int32_t result;
     bool appliesOther;  // whether the engine ends with OtherBlobs()
+    Bytes late = {};    // what the keyboard sends once the get has given up
 };
 
 TEST_F(PresetTest, BadRepliesEndInNoDumpAndChangeNothing)
@@ -80,16 +82,13 @@ TEST_F(PresetTest, BadRepliesEndInNoDumpAndChangeNothing)
         {"command 01", [&](LoopbackScript& s) { s.presetReply = wrongCommand; }, LMidiManager::kNoDump, false},
         {"other maker", [&](LoopbackScript& s) { s.presetReply = wrongMaker; }, LMidiManager::kNoDump, false},
         {"no reply", [](LoopbackScript& s) { s.answerPresetRequest = false; }, LMidiManager::kNoDump, false},
-        {"reply after the wait",
-         [&](LoopbackScript& s) {
-             s.presetReply = good;
-             s.replyDelayMs = 400;
-         },
-         LMidiManager::kNoDump, false},
+        {"reply after the wait", [](LoopbackScript& s) { s.answerPresetRequest = false; }, LMidiManager::kNoDump,
+         false, good},
         {"second dump", [&](LoopbackScript& s) { s.presetReply = twoDumps; }, 0, true},
         {"real-time byte inside", [&](LoopbackScript& s) { s.presetReply = realTimeInside; }, 0, true},
         {"note before the dump", [&](LoopbackScript& s) { s.presetReply = noteFirst; }, 0, true},
     };
+    const QV::RCPtr<LMidiManager> patient = LMidiManager::Create(kReplyTimeouts);
     for (const BadReply& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(engine->SetParamValue(ParamTest::Desc(0), ParamTest::Blob({1})), 0);
@@ -97,12 +96,15 @@ TEST_F(PresetTest, BadRepliesEndInNoDumpAndChangeNothing)
         LoopbackScript script;
         c.script(script);
         Script(script);
-        EXPECT_EQ(manager->GetPresetFromMidiDevice(-1), c.result);
+        // Only where no usable reply comes may the whole wait pass.
+        LMidiManager& getter = c.result == 0 ? *patient : *manager;
+        EXPECT_EQ(getter.GetPresetFromMidiDevice(-1), c.result);
+        if (!c.late.empty()) loopback->Inject(c.late);
         // Whatever is still under way arrives, and is not taken either.
         EXPECT_TRUE(loopback->WaitUntilIdle(std::chrono::seconds(2)));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(EngineBlobs(), c.appliesOther ? OtherBlobs() : before);
-        EXPECT_EQ(manager->IsPresetGateOpen(), c.result == 0);
+        EXPECT_EQ(getter.IsPresetGateOpen(), c.result == 0);
         loopback->Reset();
         posts->Take();
     }

@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -354,38 +356,102 @@ TEST_F(TarselStateFileTest, PollThreadAppliesRewritesAndStopsWhenEnded)
     EXPECT_EVENTUALLY(keyboard.GetBlob(10) == Bytes{3});
 }
 
-// Writers killed midway (kill -9) leave their temporary files beside the
-// state file, which stays whole throughout; the next start removes them.
+void Quiet(const std::string&) {}
+
+// A writer in a process of its own that stops on its last write with the
+// new text staged beside the file, not yet swapped in, and says so through
+// a pipe. A kill then lands midway by construction.
+class StoppedWriter {
+public:
+    StoppedWriter(const std::string& path, int writes)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        mPid = ::fork();
+        if (mPid == 0) {
+            ::close(ready[0]);
+            // Gone with the test, however the test ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            int staged = 0;
+            TarselStateFile::ScopedStagedHook stop([&] {
+                if (++staged < writes) return;
+                const char byte = 1;
+                if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+                for (;;) ::pause();
+            });
+            TarselKeyboard keyboard;
+            TarselStateFile file(keyboard, path, std::chrono::milliseconds(0), Quiet);
+            for (int type = 0; type < 100; ++type) keyboard.SetBlob(10, {static_cast<std::uint8_t>(type % 8)});
+            ::_exit(1);  // never stopped: the parent reads the end of the pipe
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ssize_t n = 0;
+        while ((n = ::read(ready[0], &byte, 1)) < 0 && errno == EINTR) {
+        }
+        mStopped = mPid > 0 && n == 1;
+        ::close(ready[0]);
+    }
+    ~StoppedWriter() { Kill(); }
+    StoppedWriter(const StoppedWriter&) = delete;
+    StoppedWriter& operator=(const StoppedWriter&) = delete;
+
+    pid_t Pid() const { return mPid; }
+    bool IsStopped() const { return mStopped; }
+    void Kill()
+    {
+        if (mPid <= 0) return;
+        ::kill(mPid, SIGKILL);
+        ::waitpid(mPid, nullptr, 0);
+        mPid = -1;
+    }
+
+private:
+    pid_t mPid = -1;
+    bool mStopped = false;
+};
+
+// The temporary files a writer made beside path (AtomicFileWriter's names).
+size_t TemporariesOf(const TempFolder& folder, const std::string& path, pid_t writer)
+{
+    const std::string prefix = "." + std::filesystem::path(path).filename().string() + ".tmp-" +
+                               std::to_string(writer) + "-";
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        n += entry.path().filename().string().starts_with(prefix);
+    }
+    return n;
+}
+
+// Writers killed (kill -9) with a write staged leave their temporary files
+// beside the state file, which stays whole; the next start removes them.
+// The writers are all alive before the first kill, so no one's start may
+// take the temporary file of another that is still writing.
 TEST(TarselStateFileKillTest, TemporariesOfKilledWritersGoAtTheNextStart)
 {
     TempFolder folder("TarselStateFileKillTest");
     const std::string path = folder / "keyboard.txt";
-    const auto quiet = [](const std::string&) {};
     {
         TarselKeyboard keyboard;
-        TarselStateFile first(keyboard, path, std::chrono::milliseconds(0), quiet);
+        TarselStateFile first(keyboard, path, std::chrono::milliseconds(0), Quiet);
     }
-    bool leftOne = false;
-    for (int kill = 0; kill < 20; ++kill) {
-        SCOPED_TRACE(kill);
-        const std::string before = TempFolder::ReadText(path);
-        const pid_t writer = ::fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) {
-            TarselKeyboard keyboard;
-            TarselStateFile file(keyboard, path, std::chrono::milliseconds(0), quiet);
-            for (std::uint8_t type = 0;; type = (type + 1) % 8) keyboard.SetBlob(10, {type});
-        }
-        const bool writing = Eventually([&] { return TempFolder::ReadText(path) != before; });
-        std::this_thread::sleep_for(std::chrono::milliseconds(kill % 5));
-        ::kill(writer, SIGKILL);
-        ::waitpid(writer, nullptr, 0);
-        ASSERT_TRUE(writing);
+    // Some swap a few writes in first: a finished write leaves nothing behind.
+    std::vector<std::unique_ptr<StoppedWriter>> writers;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        writers.push_back(std::make_unique<StoppedWriter>(path, i % 4 + 1));
+        ASSERT_TRUE(writers.back()->IsStopped()) << "the writer ended without stopping on a staged write";
+    }
+    for (const auto& writer : writers) {
+        const pid_t pid = writer->Pid();
+        SCOPED_TRACE(pid);
+        EXPECT_EQ(TemporariesOf(folder, path, pid), 1u) << "before the kill";
+        writer->Kill();
+        EXPECT_EQ(TemporariesOf(folder, path, pid), 1u) << "after the kill";
         const TarselStateParse parsed = ParseTarselState(TempFolder::ReadText(path));
         EXPECT_TRUE(parsed.blobs) << parsed.error;
-        leftOne = leftOne || folder.EntryCount() > 1;
     }
-    EXPECT_TRUE(leftOne) << "no writer was killed midway";
+    EXPECT_EQ(folder.EntryCount(), writers.size() + 1);
 
     TarselKeyboard keyboard;
     std::vector<std::string> errors;
