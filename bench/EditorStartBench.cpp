@@ -287,10 +287,11 @@ int main(int, char** argv)
     }
     const double editorMs = Median(editor.firstFrameMs), gtkMs = Median(gtk.firstFrameMs);
     const double ratio = editorMs < 0 || gtkMs <= 0 ? -1 : editorMs / gtkMs;
-    std::printf("first frame, editor beside the GTK3 window: %.2fx (goal: at most 1.0x, %s), %.2fx its processor time; "
-                "%.2fx the bare SDL window\n",
-                ratio, Verdict(ratio, ratio <= 1.0), Median(editor.cpuMs) / Median(gtk.cpuMs),
-                editorMs / Median(bare.firstFrameMs));
+    std::printf(
+        "first frame, editor beside the GTK3 window: %.2fx (goal: at most 1.0x, %s), %.2fx its processor time; "
+        "%.2fx the bare SDL window\n",
+        ratio, Verdict(ratio, ratio <= 1.0), Median(editor.cpuMs) / Median(gtk.cpuMs),
+        editorMs / Median(bare.firstFrameMs));
     const double rssMb = rssKb < 0 ? -1 : rssKb / 1024.0;
     std::printf("resident memory after start:                %8.1f MB (goal: under 40 MB, %s)\n", rssMb,
                 Verdict(rssMb, rssMb < 40));

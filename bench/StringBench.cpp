@@ -104,12 +104,10 @@ void BM_RoundTrip_Strings(benchmark::State& state)
         // against its result's (the closing NUL included).
         QV::String wide;
         QV::NarrowString narrow;
-        const double toWide = LargestBlock([&] {
-            (void)QV::ConvertUTF8ToString(wide, text.data(), static_cast<int32_t>(text.size()));
-        });
-        const double toNarrow = LargestBlock([&] {
-            (void)QV::ConvertStringToUTF8(narrow, wide.GetChars(), wide.GetLength());
-        });
+        const double toWide =
+            LargestBlock([&] { (void)QV::ConvertUTF8ToString(wide, text.data(), static_cast<int32_t>(text.size())); });
+        const double toNarrow =
+            LargestBlock([&] { (void)QV::ConvertStringToUTF8(narrow, wide.GetChars(), wide.GetLength()); });
         if (toWide >= 0 && toNarrow >= 0) {
             const double wideResult = (wide.GetLength() + 1.0) * sizeof(char16_t);
             const double narrowResult = narrow.GetLength() + 1.0;
