@@ -197,6 +197,13 @@ std::string ReadAll(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A negative figure is one the run could not take (a window never shown, a
+// process gone).
+const char* Verdict(double figure, bool reached)
+{
+    return figure < 0 ? "not measured" : reached ? "reached" : "not reached";
+}
+
 // Clicks the fader's CC step buttons (up, then down, in turn) and waits for
 // the simulated keyboard's state file to change: milliseconds per click.
 std::vector<double> ClickToKeyboard(Display* display, Window window, const std::string& statePath, int clicks)
@@ -278,16 +285,22 @@ int main(int, char** argv)
                     program->title.c_str(), kRuns, Median(program->firstFrameMs), Median(program->cpuMs),
                     Median(program->pageFaults));
     }
-    const double ratio = Median(editor.firstFrameMs) / Median(gtk.firstFrameMs);
-    std::printf("first frame, editor beside the GTK3 window: %.2fx (goal: at most 1.0x), %.2fx its processor time; "
-                "%.2fx the bare SDL window\n",
-                ratio, Median(editor.cpuMs) / Median(gtk.cpuMs),
-                Median(editor.firstFrameMs) / Median(bare.firstFrameMs));
-    std::printf("resident memory after start:                %8.1f MB (goal: under 40 MB)\n", rssKb / 1024.0);
-    std::printf("idle processor time over 10 s:              %8.2f %% of a core (goal: under 0.5%%)\n", cpuPercent);
+    const double editorMs = Median(editor.firstFrameMs), gtkMs = Median(gtk.firstFrameMs);
+    const double ratio = editorMs < 0 || gtkMs <= 0 ? -1 : editorMs / gtkMs;
+    std::printf(
+        "first frame, editor beside the GTK3 window: %.2fx (goal: at most 1.0x, %s), %.2fx its processor time; "
+        "%.2fx the bare SDL window\n",
+        ratio, Verdict(ratio, ratio <= 1.0), Median(editor.cpuMs) / Median(gtk.cpuMs),
+        editorMs / Median(bare.firstFrameMs));
+    const double rssMb = rssKb < 0 ? -1 : rssKb / 1024.0;
+    std::printf("resident memory after start:                %8.1f MB (goal: under 40 MB, %s)\n", rssMb,
+                Verdict(rssMb, rssMb < 40));
+    std::printf("idle processor time over 10 s:              %8.2f %% of a core (goal: under 0.5%%, %s)\n", cpuPercent,
+                Verdict(cpuPercent, cpuPercent < 0.5));
+    const double clickMs = Median(clicks);
     std::printf(
         "click to the keyboard holding the value:    median %.2f ms, 99th percentile %.2f ms "
-        "(goal: median under 5 ms)\n",
-        Median(clicks), Percentile(clicks, 0.99));
+        "(goal: median under 5 ms, %s)\n",
+        clickMs, Percentile(clicks, 0.99), Verdict(clickMs, clickMs < 5));
     return Median(editor.firstFrameMs) < 0 ? 1 : 0;
 }

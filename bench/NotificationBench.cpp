@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -194,7 +195,7 @@ int main(int argc, char** argv)
         const std::string ours = std::string("BM_NotificationCenterPostAndDrain/producers:") + producers + "/real_time";
         // Parity is the goal with one producer; more are reported.
         ratios.push_back({ours, std::string("BM_MutexDequePostAndDrain/producers:") + producers + "/real_time",
-                          producers == std::string("1") ? 1.0 : 0.0});
+                          producers == std::string("1") ? std::optional<double>(1.0) : std::nullopt});
         limits.push_back({ours, "allocs_per_post", 0, "allocations"});
     }
     return bench::RunWithRatios(argc, argv, std::move(ratios), std::move(limits));

@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,15 +20,15 @@ namespace bench {
 // allowed (none: the ratio is reported only).
 struct Ratio {
     std::string ours, reference;
-    double goal = 0;
+    std::optional<double> goal = std::nullopt;
 };
 
 // A figure of one run: a counter when named, else the real time per
-// iteration in the run's own unit; the goal is the largest value allowed
-// (none: the figure is reported only).
+// iteration in the run's own unit; the goal is the largest value allowed,
+// 0 included (none: the figure is reported only).
 struct Limit {
     std::string run, counter;
-    double goal = 0;
+    std::optional<double> goal = std::nullopt;
     std::string unit;
 };
 
@@ -65,8 +66,8 @@ public:
             const double real = a->second.realTime / b->second.realTime;
             std::printf("ratio %s / %s = %.2fx real time, %.2fx CPU time", ratio.ours.c_str(),
                         ratio.reference.c_str(), real, a->second.cpuTime / b->second.cpuTime);
-            if (ratio.goal > 0) {
-                std::printf(" (goal: at most %.2fx, %s)", ratio.goal, real <= ratio.goal ? "reached" : "not reached");
+            if (ratio.goal) {
+                std::printf(" (goal: at most %.2fx, %s)", *ratio.goal, Verdict(real <= *ratio.goal));
             }
             std::printf("\n");
         }
@@ -74,6 +75,8 @@ public:
     }
 
 private:
+    static const char* Verdict(bool reached) { return reached ? "reached" : "not reached"; }
+
     struct Figures {
         double realTime = 0, cpuTime = 0;
         std::map<std::string, double> counters;
@@ -91,9 +94,8 @@ private:
         }
         const double value = limit.counter.empty() ? figures->second.realTime : counter->second;
         std::printf("%s = %.4g %s", name.c_str(), value, limit.unit.c_str());
-        if (limit.goal > 0) {
-            std::printf(" (goal: at most %g %s, %s)", limit.goal, limit.unit.c_str(),
-                        value <= limit.goal ? "reached" : "not reached");
+        if (limit.goal) {
+            std::printf(" (goal: at most %g %s, %s)", *limit.goal, limit.unit.c_str(), Verdict(value <= *limit.goal));
         }
         std::printf("\n");
     }

@@ -1,8 +1,12 @@
 // UTF-8 -> UTF-16 -> UTF-8 over 1 MiB of mixed text: the string conversions
-// beside glibc's iconv doing the same work in the same run.
+// beside glibc's iconv doing the same work in the same run (goal: at least
+// the same throughput), and the largest heap block each conversion asks for
+// beside the block its result fills (goal: none larger).
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -11,7 +15,62 @@
 #include "StringT.h"
 #include "UtfConversion.h"
 
+// The conversions take their blocks from the C heap, so the heap's entry
+// points are watched here; a sanitizer keeps them for itself.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define STRING_BENCH_WATCHES_HEAP 1
+
 namespace {
+thread_local bool tWatching = false;
+thread_local size_t tLargestBlock = 0;
+
+void Note(size_t size)
+{
+    if (tWatching) tLargestBlock = std::max(tLargestBlock, size);
+}
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+
+void* malloc(size_t size) noexcept
+{
+    Note(size);
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) noexcept
+{
+    Note(count * size);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, size_t size) noexcept
+{
+    Note(size);
+    return __libc_realloc(block, size);
+}
+}
+#endif
+
+namespace {
+
+// The largest block asked of the heap while `work` runs; -1 where the heap
+// cannot be watched.
+template <class Work>
+double LargestBlock(Work&& work)
+{
+#ifdef STRING_BENCH_WATCHES_HEAP
+    tLargestBlock = 0;
+    tWatching = true;
+    work();
+    tWatching = false;
+    return static_cast<double>(tLargestBlock);
+#else
+    work();
+    return -1;
+#endif
+}
 
 // ASCII, accented Latin, CJK and emoji in about equal shares of bytes.
 const std::string& MixedText()
@@ -40,6 +99,21 @@ const std::string& MixedText()
 void BM_RoundTrip_Strings(benchmark::State& state)
 {
     const std::string& text = MixedText();
+    {
+        // One untimed round trip, each conversion's largest block held
+        // against its result's (the closing NUL included).
+        QV::String wide;
+        QV::NarrowString narrow;
+        const double toWide =
+            LargestBlock([&] { (void)QV::ConvertUTF8ToString(wide, text.data(), static_cast<int32_t>(text.size())); });
+        const double toNarrow =
+            LargestBlock([&] { (void)QV::ConvertStringToUTF8(narrow, wide.GetChars(), wide.GetLength()); });
+        if (toWide >= 0 && toNarrow >= 0) {
+            const double wideResult = (wide.GetLength() + 1.0) * sizeof(char16_t);
+            const double narrowResult = narrow.GetLength() + 1.0;
+            state.counters["largest_block_over_result"] = std::max(toWide / wideResult, toNarrow / narrowResult);
+        }
+    }
     for (auto _ : state) {
         QV::String wide;
         const QV::QVResult in = QV::ConvertUTF8ToString(wide, text.data(), static_cast<int32_t>(text.size()));
@@ -118,22 +192,32 @@ public:
             if (!run.aggregate_name.empty() && run.aggregate_name != "median") continue;
             const auto it = run.counters.find("bytes_per_second");
             if (it != run.counters.end()) mRates[run.run_name.function_name] = it->second.value;
+            const auto block = run.counters.find("largest_block_over_result");
+            if (block != run.counters.end()) mLargestBlock = block->second.value;
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         const double iconvRate = mRates["BM_RoundTrip_Iconv"];
-        if (iconvRate <= 0) return;
-        for (const char* name : {"BM_RoundTrip_Strings", "BM_RoundTrip_Routines"}) {
-            const double ratio = mRates[name] / iconvRate;
-            std::printf("%s / iconv throughput: %.2fx (goal: at least 1.0x, %s)\n", name, ratio,
-                        ratio >= 1.0 ? "reached" : "not reached");
+        if (iconvRate > 0) {
+            for (const char* name : {"BM_RoundTrip_Strings", "BM_RoundTrip_Routines"}) {
+                const double ratio = mRates[name] / iconvRate;
+                std::printf("%s / iconv throughput: %.2fx (goal: at least 1.0x, %s)\n", name, ratio,
+                            ratio >= 1.0 ? "reached" : "not reached");
+            }
+        }
+        if (mLargestBlock >= 0) {
+            std::printf("BM_RoundTrip_Strings largest heap block / its result's: %.2fx (goal: at most 1.0x, %s)\n",
+                        mLargestBlock, mLargestBlock <= 1.0 ? "reached" : "not reached");
+        } else if (mRates.count("BM_RoundTrip_Strings")) {
+            std::printf("BM_RoundTrip_Strings largest heap block: not measured (a sanitizer keeps the heap)\n");
         }
     }
 
 private:
     std::map<std::string, double> mRates;
+    double mLargestBlock = -1;
 };
 
 }  // namespace
