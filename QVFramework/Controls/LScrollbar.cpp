@@ -46,7 +46,7 @@ DoublePoint InParent(const LControl& child, const DoublePoint& p)
 {
     const LControl* parent = child.GetParent();
     DoublePoint at = p + child.GetFrame().Origin();
-    if (parent) at = at - parent->GetScrollOffset() + parent->GetPartRect(-1).Origin();
+    if (parent) at = at - child.ParentScrollShift() + parent->GetPartRect(-1).Origin();
     return {RoundHalf(at.x), RoundHalf(at.y)};
 }
 
