@@ -633,12 +633,18 @@ TEST_F(ListBoxFixture, FindAndSelectSearchesAfterTheStartThenWraps)
     EXPECT_EQ(list->FindItemByText(u"x", false), 2) << "the last match";
 }
 
-TEST_F(ListBoxFixture, MenuModeSelectsOnHoverAndActivatesOnRelease)
+// The hover alone chooses nothing: rows scrolled under a resting pointer, or a
+// list opened under it, must leave the choice the keys made.
+TEST_F(ListBoxFixture, MenuModeSelectsOnThePointersMoveAndActivatesOnRelease)
 {
     RCPtr<LListBox> list = MakeList(Items({u"a", u"b", u"c"}));
     list->SetMenuMode(true);
+    Press(*list, Keys::kDown);
     list->GetRow(1)->OnMouseEnter();
+    EXPECT_EQ(list->GetSelectedIndexes(), (std::vector<int32_t>{0})) << "entered, not moved over";
+    list->GetRow(1)->HandleMouseMove(LPointWithModifiersParam::Create({2, 2}, 0, 0));
     EXPECT_EQ(list->GetSelectedIndexes(), (std::vector<int32_t>{1}));
+    log->Clear();
     list->GetRow(1)->HandleMouseDown(LMouseButtonParam::Create(1, {2, 2}, 0, false, 1, 0));
     EXPECT_EQ(list->GetSelectedIndexes(), (std::vector<int32_t>{1})) << "a press selects nothing more";
     list->OnLeftMouseUp(LMouseButtonParam::Create(1, {5, 25}, 0, false, 0, 0));
