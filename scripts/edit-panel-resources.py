@@ -211,15 +211,18 @@ BAR = 10  # a list's scroll bar
 
 
 def scroll_bar(h):
-    """A list's vertical bar: it stays at the list's right edge while the rows scroll."""
+    """A list's vertical bar: it stays at the list's right edge while the rows scroll.
+    The bar spans the rows' area and its channel the bar, so the thumb's share of
+    the channel is the rows' share shown. An edge relative to a control needs its
+    YSizeAbs written out: left out, it counts 40 px."""
     attrs = ('Class="Framework.ScrollBar" Name="vBar" XPositionToControl="Client" XPositionRel="1" '
-             f'XPlacementAnchor="1" XSizeToControl="Self" XSizeAbs="{BAR}" YPositionAbs="1" '
-             'YSizeToControl="Client" YSizeRel="1" XIsDocked="True" YIsDocked="True" Z_Order="1"')
+             f'XPlacementAnchor="1" XSizeToControl="Self" XSizeAbs="{BAR}" YPositionAbs="0" '
+             'YSizeToControl="Client" YSizeRel="1" YSizeAbs="0" XIsDocked="True" YIsDocked="True" Z_Order="1"')
     inner = '<Skin Name="vBar" LookList="edTrack"/>'
     channel = node("Framework.Label", "channel", 0, 0, BAR, h, "edTrack",
                    [node("Framework.Button", "thumb", 0, 0, BAR, 20, "edThumb")])
     channel["open"] = channel["open"].replace('YSizeToControl="Self" YSizeAbs="%d"' % h,
-                                              'YSizeToControl="Parent" YSizeRel="1"')
+                                              'YSizeToControl="Parent" YSizeRel="1" YSizeAbs="0"')
     return {"open": f"<SubControl {attrs}>{inner}", "children": [channel]}
 
 

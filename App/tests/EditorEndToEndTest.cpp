@@ -1374,4 +1374,154 @@ TEST_F(EditorInputTest, AZoneSwitchLeftOffAndUnfocusedLooksUntouched)
     CloseNormally(window);
 }
 
+// The global channel's list, open, under a resting pointer and a held thumb:
+// the keys' choice stands, the thumb shows the rows shown, and the track and
+// the thumb answer where they are drawn. Each step waits on what the screen
+// shows or what the keyboard holds.
+class OpenListTest : public EditorInputTest {
+protected:
+    void SetUp() override
+    {
+        EditorInputTest::SetUp();
+        if (HasFatalFailure()) return;
+        window = StartEditor();
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }));
+        ASSERT_EQ(ParameterLine(ReadFile(statePath), 0), "0: 01") << "the keyboard starts on CHANNEL 1";
+        const auto frame = x.Geometry(window);
+        ASSERT_TRUE(frame);
+        place = PlaceOf(d, frame->height);
+        ASSERT_EQ(d.items - place.rows, kHidden);
+    }
+    // A click opens the list on CHANNEL 1; the rows it shows are kept in
+    // `first`, and the track is found between the list's borders.
+    void Open()
+    {
+        ASSERT_TRUE(x.Click(window, d.x + 20, d.y + kFieldHeight / 2));
+        ASSERT_TRUE(Eventually([&] { return !RowText(window, d, place, place.rows - 1).empty(); }))
+            << "the list did not open";
+        first = Rows();
+        const int from = d.y + kFieldHeight - 4, to = place.Top(place.rows) + 8;
+        const std::vector<uint32_t> column = Area(window, barX, from, 1, to - from);
+        const auto border = std::find(column.begin(), column.end(), kFieldBorder);
+        ASSERT_NE(border, column.end()) << "no list border above the bar";
+        const auto bottom = std::find(border + 1, column.end(), kFieldBorder);
+        ASSERT_NE(bottom, column.end()) << "no list border below the bar";
+        trackTop = from + int(border - column.begin()) + 1;
+        trackEnd = from + int(bottom - column.begin());
+        ASSERT_EQ(trackEnd - trackTop, place.rows * kListRow) << "the track is not as long as the rows shown";
+    }
+    std::vector<TextShape> Rows()
+    {
+        std::vector<TextShape> shown;
+        for (int row = 0; row < place.rows; ++row) shown.push_back(RowText(window, d, place, row));
+        return shown;
+    }
+    // Whether the list's first row shows the item `item` (of the first screen's).
+    bool ShowsFrom(int item) { return SameText(RowText(window, d, place, 0), first[size_t(item)]); }
+    ThumbRun Thumb() { return ThumbIn(Area(window, barX, trackTop, 1, trackEnd - trackTop), trackTop); }
+    void CloseListAndEditor(const char* parameterLine)
+    {
+        ASSERT_TRUE(x.PressKey(XK_Escape));
+        EXPECT_EQ(ParameterLine(ReadFile(statePath), 0), parameterLine) << "a scroll chose nothing";
+        CloseNormally(window);
+    }
+
+    static constexpr int kHidden = 4;  // 16 channels, 12 rows
+    const DropDown& d = kDropDowns[0];
+    const int barX = d.x + d.width - 7;
+    TestSupport::WindowId window = 0;
+    ListPlace place{};
+    int trackTop = 0, trackEnd = 0;  // [top, end) in window rows
+    std::vector<TextShape> first;
+};
+
+// The pointer rests on the second row while Down walks the caret to the last
+// channel: the rows scrolling under the pointer do not take the choice, and
+// Return sends CHANNEL 16.
+TEST_F(OpenListTest, APointerRestingOnTheListLeavesTheKeysTheChoice)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<uint32_t> secondRow = Area(window, d.x + 2, place.Top(1), d.width - 14, kListRow);
+    ASSERT_TRUE(x.MoveTo(window, d.x + 20, place.Middle(1)));
+    ASSERT_TRUE(Eventually([&] { return Area(window, d.x + 2, place.Top(1), d.width - 14, kListRow) != secondRow; }))
+        << "the row under the pointer does not show it";
+    for (int i = 0; i < d.items - 1; ++i) ASSERT_TRUE(x.PressKey(XK_Down));
+    ASSERT_TRUE(x.PressKey(XK_Return));
+    EXPECT_TRUE(Eventually([&] { return ParameterLine(ReadFile(statePath), 0) == "0: 10"; }))
+        << ParameterLine(ReadFile(statePath), 0);
+    if (HasFailure()) x.SavePicture(window, "resting-pointer.png");
+    CloseNormally(window);
+}
+
+// 12 of 16 rows shown: the thumb is 12/16 of the track, from the track's top
+// at the first row to its bottom at the last.
+TEST_F(OpenListTest, TheThumbIsTheShareOfRowsShownAndReachesBothEnds)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    const double length = double(trackEnd - trackTop) * place.rows / d.items;
+    const ThumbRun top = Thumb();
+    EXPECT_EQ(top.first, trackTop);
+    EXPECT_NEAR(top.end - top.first, length, 1);
+    ASSERT_TRUE(x.PressKey(XK_End));
+    ASSERT_TRUE(Eventually([&] { return ShowsFrom(kHidden); })) << Drawn(RowText(window, d, place, 0));
+    const ThumbRun end = Thumb();
+    EXPECT_EQ(end.end, trackEnd);
+    EXPECT_NEAR(end.end - end.first, length, 1);
+    if (HasFailure()) x.SavePicture(window, "thumb-share.png");
+    CloseListAndEditor("0: 01");
+}
+
+// At the list's end, a click on the track a few pixels above the thumb pages
+// up: to the first rows, the thumb back at the track's top.
+TEST_F(OpenListTest, AClickOnTheTrackJustAboveTheThumbPagesUp)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(x.PressKey(XK_End));
+    ASSERT_TRUE(Eventually([&] { return ShowsFrom(kHidden); })) << Drawn(RowText(window, d, place, 0));
+    const ThumbRun end = Thumb();
+    ASSERT_GT(end.first, trackTop + 10) << "no track above the thumb";
+    ASSERT_TRUE(x.Click(window, barX, end.first - 3));
+    EXPECT_TRUE(Eventually([&] { return ShowsFrom(0); })) << Drawn(RowText(window, d, place, 0));
+    EXPECT_TRUE(Eventually([&] { return Thumb().first == trackTop; })) << Thumb().first;
+    if (HasFailure()) x.SavePicture(window, "track-click.png");
+    CloseListAndEditor("0: 01");
+}
+
+// The thumb held and dragged to the end; Down while it is held brings the
+// caret's row into view; the thumb dragged on a little and let go: the rows
+// stay where the thumb left them.
+TEST_F(OpenListTest, AKeyDuringAThumbDragLeavesTheRowsWhereTheThumbLeavesThem)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    const ThumbRun top = Thumb();
+    ASSERT_GT(top.end - top.first, 30);
+    const int grab = top.first + 15;
+    const int travel = (trackEnd - trackTop) - (top.end - top.first);
+    ASSERT_TRUE(x.Press(window, barX, grab));
+    for (int y = grab + 8; y <= grab + travel + 8; y += 8) ASSERT_TRUE(x.MoveTo(window, barX, y));
+    const int atEnd = grab + travel;
+    ASSERT_TRUE(x.MoveTo(window, barX, atEnd));
+    ASSERT_TRUE(Eventually([&] { return ShowsFrom(kHidden); })) << Drawn(RowText(window, d, place, 0));
+    // Down moves the caret from CHANNEL 1 to CHANNEL 2, above the rows shown.
+    ASSERT_TRUE(x.PressKey(XK_Down));
+    ASSERT_TRUE(Eventually([&] { return ShowsFrom(1); })) << Drawn(RowText(window, d, place, 0));
+    // Half a row's travel back from the end: the rows show from the fourth channel.
+    ASSERT_TRUE(x.MoveTo(window, barX, atEnd - travel / kHidden / 2));
+    ASSERT_TRUE(Eventually([&] { return ShowsFrom(kHidden - 1); })) << Drawn(RowText(window, d, place, 0));
+    ASSERT_TRUE(x.Release());
+    // The pointer then moves onto a row, which shows it once the release is handled.
+    const std::vector<uint32_t> row = Area(window, d.x + 2, place.Top(5), d.width - 14, kListRow);
+    ASSERT_TRUE(x.MoveTo(window, d.x + 20, place.Middle(5)));
+    ASSERT_TRUE(Eventually([&] { return Area(window, d.x + 2, place.Top(5), d.width - 14, kListRow) != row; }));
+    EXPECT_TRUE(ShowsFrom(kHidden - 1)) << "the release moved the rows; the first row shows:\n"
+                                        << Drawn(RowText(window, d, place, 0));
+    if (HasFailure()) x.SavePicture(window, "thumb-released.png");
+    CloseListAndEditor("0: 01");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // window, whatever type a panel shows, every field of it shows whole.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "EditPanelTypes.h"
 #include "LListBox.h"
+#include "LScrollbar.h"
 #include "MainWindowSkinApplication.h"
 #include "RootModuleInterface.h"
 
@@ -76,6 +78,35 @@ void ExpectShownWhole(const LControl& control, const std::string& path, double f
     }
 }
 
+// Every scroll bar below `control`, by its path.
+void FindBars(LControl& control, const std::string& path, std::vector<std::pair<std::string, LScrollbar*>>& bars)
+{
+    const ChildControlList& children = control.GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        LControl* child = const_cast<LControl*>(children.GetAt(i, ChildControlList::kInsertion));
+        const std::string name = path + "/" + child->GetName().ToUtf8();
+        if (auto* bar = dynamic_cast<LScrollbar*>(child)) bars.emplace_back(name, bar);
+        FindBars(*child, name, bars);
+    }
+}
+
+// Whether `inner` spans a `width` x `height` area from its origin along
+// `axis`, and lies in it across unless the area has no thickness (a bar hidden).
+bool Spans(const DoubleRect& inner, double width, double height, int axis)
+{
+    const bool along = axis ? inner.y == 0 && inner.height == height : inner.x == 0 && inner.width == width;
+    const double thickness = axis ? width : height;
+    const bool across =
+        axis ? inner.x >= 0 && inner.x + inner.width <= width : inner.y >= 0 && inner.y + inner.height <= height;
+    return along && (thickness <= 0 || across);
+}
+
+std::string Text(const DoubleRect& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
 // A panel whose fields follow a type byte of its blob (a zone's: on or off).
 struct TypedPanel {
     const char16_t* path[2];
@@ -127,6 +158,54 @@ TEST(ShippedSkinLayoutTest, EveryFrameOfTheMainWindowStaysAsItWas)
     }
     EXPECT_FALSE(std::getline(got, b)) << "more frames than before: " << b;
     top->Close();
+}
+
+// Every bar the skin makes lies along the whole area its view shows the
+// content in, and its channel along the whole bar: the thumb's share of the
+// channel is then the share of the list shown, and it reaches the channel's
+// ends at the first row and at the last.
+TEST(ShippedSkinLayoutTest, EveryBarFitsTheViewItScrollsAndItsThumbTheRowsShown)
+{
+    MainWindowSkinApplication app;
+    ScopedControlApplication scope(app);
+    int lists = 0;
+    for (const char16_t* name : {u"mainControl", u"dialogAbout"}) {
+        RCPtr<LControl> top = app.skin->CreateControl(app.skin->FindControlDescriptor(name), nullptr);
+        ASSERT_TRUE(top) << String(name).ToUtf8();
+        ASSERT_GE(app.LayOut(*top, 1024, 768), 0);
+        ShowEveryListOnce(*top);
+        std::vector<std::pair<std::string, LScrollbar*>> bars;
+        FindBars(*top, top->GetName().ToUtf8(), bars);
+        for (const auto& [path, bar] : bars) {
+            SCOPED_TRACE(path);
+            const int axis = bar->IsVertical() ? 1 : 0;
+            const DoubleRect view = bar->GetParent()->GetPartRect(-1);
+            EXPECT_TRUE(Spans(bar->GetFrame(), view.width, view.height, axis))
+                << "the bar " << Text(bar->GetFrame()) << " in a view of " << Text(view);
+            RCPtr<LControl> channel = bar->FindChildControl(u"channel");
+            ASSERT_TRUE(channel);
+            const DoubleRect area = bar->GetPartRect(-1);
+            EXPECT_TRUE(Spans(channel->GetFrame(), area.width, area.height, axis))
+                << "the channel " << Text(channel->GetFrame()) << " in a bar of " << Text(area);
+            auto* list = dynamic_cast<LListBox*>(bar->GetParent());
+            RCPtr<LControl> thumb = channel->FindChildControl(u"thumb");
+            if (!list || !thumb || bar->GetFrame().width <= 0) continue;  // no list to scroll, or all of it shown
+            ++lists;
+            const double track = channel->GetFrame().height;
+            const double shown = std::floor(list->GetClientRect().height / list->GetRowHeight());
+            const double share = shown / list->GetItemCount();
+            list->SetVisible(true);
+            for (const int32_t item : {0, list->GetItemCount() - 1}) {
+                list->EnsureVisible(item);
+                const DoubleRect& t = thumb->GetFrame();
+                EXPECT_NEAR(t.height, track * share, 0.5) << "item " << item;
+                EXPECT_EQ(item == 0 ? t.y : t.y + t.height, item == 0 ? 0 : track) << "item " << item;
+            }
+            list->SetVisible(false);
+        }
+        top->Close();
+    }
+    EXPECT_GT(lists, 0) << "no list long enough for its bar";
 }
 
 // The README promises every field whole at the smallest window; the fields a

@@ -53,6 +53,8 @@ struct ControlLayout {
 
     bool IsDocked(int axis) const { return axis == 0 ? xIsDocked : yIsDocked; }
     int DockedAxes() const { return (xIsDocked ? 1 : 0) + (yIsDocked ? 1 : 0); }
+    // Drawn without the parent's scroll offset (LControl::IsPinned).
+    bool IsPinned() const { return clipToParent && xIsDocked && yIsDocked; }
 };
 
 }  // namespace QV

@@ -129,6 +129,12 @@ public:
     const DoublePoint& GetScrollOffset() const { return mScrollOffset; }
     bool ClipsToParent() const { return mLayout.clipToParent; }
     bool IsDockedBoth() const { return mLayout.xIsDocked && mLayout.yIsDocked; }
+    // Clipped and docked on both axes (a scroll view's bars and corner): drawn
+    // where its frame says whatever the parent's scroll offset, so it is also
+    // placed, hit-tested and laid out without that offset.
+    bool IsPinned() const { return mLayout.IsPinned(); }
+    // The parent's scroll offset as it moves this control: none when pinned.
+    DoublePoint ParentScrollShift() const;
 
     // ---- drawing, invalidation and hit testing ----
     virtual QVResult Draw(IControlRenderer& renderer, const DirtyRects& region, ControlList& overlay, uint8_t layer);

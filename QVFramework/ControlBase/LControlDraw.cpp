@@ -108,12 +108,17 @@ DoubleRect LControl::GetContentRect() const
     return {mScrollOffset.x, mScrollOffset.y, c.width, c.height};
 }
 
+DoublePoint LControl::ParentScrollShift() const
+{
+    return mParent && !IsPinned() ? mParent->mScrollOffset : DoublePoint{};
+}
+
 DoublePoint LControl::GetPositionInRoot() const
 {
     DoublePoint pos;
     for (const LControl* c = this; c->mParent; c = c->mParent.Get()) {
         const LControl* p = c->mParent.Get();
-        pos = pos + c->mFrame.Origin() - p->mScrollOffset + p->GetPartRect(-1).Origin();
+        pos = pos + c->mFrame.Origin() - c->ParentScrollShift() + p->GetPartRect(-1).Origin();
     }
     return pos;
 }
@@ -262,7 +267,7 @@ QVResult LControl::RedrawRect(const DoubleRect& rootRect, bool clip, DoubleRect 
         clip = false;
     }
     if (mParent) {
-        const DoublePoint shift = mFrame.Origin() - mParent->mScrollOffset + mParent->GetPartRect(-1).Origin();
+        const DoublePoint shift = mFrame.Origin() - ParentScrollShift() + mParent->GetPartRect(-1).Origin();
         return mParent->RedrawRect(rootRect, clip,
                                    {clipRect.x + shift.x, clipRect.y + shift.y, clipRect.width, clipRect.height});
     }
@@ -318,9 +323,11 @@ RCPtr<LControl> LControl::HitTest(const DoublePoint& point, bool inside, DoubleP
             const bool eligible =
                 !candidate && (z != INT_MIN || (inside && contains && (inPart || child->IsDockedBoth())));
             if (!always && !eligible) continue;
+            // Tested where it is drawn: a pinned child does not scroll.
+            const DoublePoint scroll = child->ParentScrollShift();
             const DoublePoint childPoint{
-                point.x + RoundHalfAwayFromZero(mScrollOffset.x) - part.x - RoundHalfAwayFromZero(child->mFrame.x),
-                point.y + RoundHalfAwayFromZero(mScrollOffset.y) - part.y - RoundHalfAwayFromZero(child->mFrame.y)};
+                point.x + RoundHalfAwayFromZero(scroll.x) - part.x - RoundHalfAwayFromZero(child->mFrame.x),
+                point.y + RoundHalfAwayFromZero(scroll.y) - part.y - RoundHalfAwayFromZero(child->mFrame.y)};
             DoublePoint childHit;
             int32_t childPriority = priority;
             RCPtr<LControl> answer = child->HitTest(childPoint, inside && contains, childHit, childPriority);

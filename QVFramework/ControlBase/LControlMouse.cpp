@@ -377,7 +377,10 @@ QVResult LControl::SetScrollOffset(const DoublePoint& offset)
 
 void LControl::OnParentOffsetChanged(const DoublePoint&, const DoublePoint&)
 {
-    if (mHasLayout && (mLayout.position[0].kind == 0 || mLayout.position[1].kind == 0)) UpdateLayout();
+    // A docked child's frame holds the offset: it follows at once, so that the
+    // hit test after the change finds it where it is drawn.
+    const bool followsOffset = mLayout.DockedAxes() > 0 && !IsPinned();
+    if (mHasLayout && (followsOffset || mLayout.position[0].kind == 0 || mLayout.position[1].kind == 0)) UpdateLayout();
 }
 
 QVResult LControl::HandleMouseWheel(const RCPtr<LMouseWheelParam>& param)

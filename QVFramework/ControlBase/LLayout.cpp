@@ -53,7 +53,7 @@ LayoutSpan Frame(const LayoutRecord& record, bool self, const LayoutReferences& 
         return {};
     }
     double origin = Start(sibling.frame, axis);
-    if (sibling.docked[axis]) origin -= Axis(refs.parentScroll, axis);
+    if (sibling.docked[axis] && !sibling.pinned) origin -= Axis(refs.parentScroll, axis);
     return {origin, Extent(sibling.frame, axis)};
 }
 
@@ -260,7 +260,9 @@ QVResult LLayout::ResolvePosition(const ControlLayout* layout, const LayoutRefer
             s = SizeToEdge(edge - p, a);
         }
         p -= a * s;
-        if (layout->IsDocked(axis)) p += Axis(references.parentScroll, axis);
+        // A docked axis keeps its visible place as the parent scrolls; a pinned
+        // control is drawn without the scroll offset, so its frame holds none.
+        if (layout->IsDocked(axis) && !layout->IsPinned()) p += Axis(references.parentScroll, axis);
         position[axis] = Clamp52(p);
         size[axis] = Clamp52(s);
     }

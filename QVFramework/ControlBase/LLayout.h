@@ -22,6 +22,7 @@ struct LayoutSpan {
 struct LayoutSibling {
     DoubleRect frame;
     bool docked[2] = {false, false};
+    bool pinned = false;  // its frame holds no scroll offset
 };
 
 // Looks a sibling up by name (from the last child); false when there is none.

@@ -17,6 +17,7 @@ public:
         sibling.frame = child->GetFrame();
         sibling.docked[0] = child->GetLayout().xIsDocked;
         sibling.docked[1] = child->GetLayout().yIsDocked;
+        sibling.pinned = child->IsPinned();
         return true;
     }
 

@@ -169,6 +169,7 @@ protected:
     [[nodiscard]] QVResult OnRowMouseDown(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
     [[nodiscard]] QVResult OnRowClick(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
     [[nodiscard]] QVResult OnRowHoverChange(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
+    [[nodiscard]] QVResult OnRowMouseMove(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
     [[nodiscard]] QVResult OnRowLeftDragChange(const RCPtr<LNotificationDistributor>& sender,
                                  const RCPtr<LNotification>& notification);
     RCPtr<LItemConditionsParam> ItemConditions(const LControl& row, const LConditionsParam* change) const;

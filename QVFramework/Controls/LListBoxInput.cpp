@@ -70,11 +70,20 @@ QVResult LListBox::OnRowHoverChange(const RCPtr<LNotificationDistributor>& sende
     auto* row = dynamic_cast<LControl*>(sender.Get());
     auto* change = dynamic_cast<LConditionsParam*>(notification->GetPayload().Get());
     if (!row || !row->IsEnabledInTree(true)) return S_OK;
-    const int32_t item = GetItemIndexOfControl(row);
-    const bool entered =
-        change && (change->newConditions & Condition::kActive) && !(change->oldConditions & Condition::kActive);
-    if (mMenuMode && entered && item >= 0 && IsItemSelectable(item)) SelectItem(item, item, true);
     Notify(u"NID_ITEM_HOVER_CONDITION_CHANGE", RCPtr<LRefCountedObject>(ItemConditions(*row, change)));
+    return S_OK;
+}
+
+// A menu's row is chosen by the pointer moving over it, never by the hover
+// alone: rows scrolled under a resting pointer, or a list opened under it,
+// leave the choice the keys made.
+QVResult LListBox::OnRowMouseMove(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>&)
+{
+    auto* row = dynamic_cast<LControl*>(sender.Get());
+    if (!mMenuMode || !row || !row->IsEnabledInTree(true)) return S_OK;
+    const int32_t item = GetItemIndexOfControl(row);
+    if (item < 0 || !IsItemSelectable(item)) return S_OK;
+    if (mCaret != item || GetSelectedIndexes() != std::vector<int32_t>{item}) SelectItem(item, item, true);
     return S_OK;
 }
 

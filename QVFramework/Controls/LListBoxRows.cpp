@@ -172,6 +172,7 @@ void LListBox::AttachRow(LListBoxItem& row)
     (void)mListHandler->RegisterHandler(&LListBox::OnRowHoverChange, source, u"NID_HOVER_CONDITION_CHANGE");
     (void)mListHandler->RegisterHandler(&LListBox::OnRowLeftDragChange, source, u"NID_LEFT_DRAG_CONDITION_CHANGE");
     (void)mListHandler->RegisterHandler(&LListBox::OnRowClick, source, u"NID_LEFT_CLICK");
+    (void)mListHandler->RegisterHandler(&LListBox::OnRowMouseMove, source, u"NID_MOUSE_MOVE");
     row.SetMenuMode(mMenuMode != 0);
     // A row has no tip of its own unless its text is clipped; the list's shows instead.
     row.SetUseParentToolTip(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "GeometryRounding.h"
 #include "IControlApplication.h"
@@ -46,7 +47,7 @@ DoublePoint InParent(const LControl& child, const DoublePoint& p)
 {
     const LControl* parent = child.GetParent();
     DoublePoint at = p + child.GetFrame().Origin();
-    if (parent) at = at - parent->GetScrollOffset() + parent->GetPartRect(-1).Origin();
+    if (parent) at = at - child.ParentScrollShift() + parent->GetPartRect(-1).Origin();
     return {RoundHalf(at.x), RoundHalf(at.y)};
 }
 
@@ -60,7 +61,7 @@ LScrollbar::LScrollbar(LControl* parent, const String& name) : LControl(parent, 
 double LScrollbar::SetValue(double t)
 {
     if (mDragging) {
-        mPendingDragValue = t;
+        mOfferedWhileDragging = t;
         return GetValue();
     }
     return ApplyValue(t);
@@ -195,12 +196,16 @@ void LScrollbar::SetDragging(bool dragging)
 {
     if (dragging == mDragging) return;
     mDragging = dragging;
-    if (dragging) {
-        mPendingDragValue = -1.0;
-        return;
-    }
-    if (mApplyPendingOnRelease && mPendingDragValue >= 0.0 && mPendingDragValue <= 1.0) ApplyValue(mPendingDragValue);
-    mPendingDragValue = -1.0;
+    const std::optional<double> offered = std::exchange(mOfferedWhileDragging, std::nullopt);
+    if (dragging) return;
+    // The release leaves the view where the thumb was dragged. Whatever moved
+    // it while the thumb was held (a key, the wheel, a change from outside)
+    // offered a value here; the view is told the thumb's value again, so it
+    // comes back to the thumb rather than the thumb jumping to it.
+    UpdateThumbPosition();
+    if (offered && *offered != GetValue())
+        Notify(u"NID_VALUE_CHANGE",
+               RCPtr<LRefCountedObject>(new LValueParam(GetValue(), NormalizedToValue(GetValue()))));
 }
 
 LScrollbar::ChannelSide LScrollbar::HitTestChannel(double along) const

@@ -3,6 +3,7 @@
 // and by keys, shown by a thumb sized to the visible share of the content.
 // UI thread only.
 #include <cstdint>
+#include <optional>
 
 #include "LControl.h"
 
@@ -20,7 +21,8 @@ public:
 
     LScrollbar(LControl* parent, const String& name);
 
-    // Deferred while the thumb is dragged.
+    // While the thumb is dragged the thumb keeps the value: one set meanwhile
+    // is only noted, and the release sends the thumb's value again (see SetDragging).
     double SetValue(double t) override;
     double ApplyValue(double t);
     // Keeps the mapped value across the change.
@@ -90,8 +92,8 @@ private:
     double mChannelEnd = 0.0;
     double mChannelOffset = 0.0;
     bool mDragging = false;
-    double mPendingDragValue = -1.0;
-    bool mApplyPendingOnRelease = true;
+    // The last value set from outside while the thumb was held.
+    std::optional<double> mOfferedWhileDragging;
     int32_t mGrab[2] = {0, 0};
     uint8_t mKeyMask = 0;
     RCPtr<LControl> mChannel;

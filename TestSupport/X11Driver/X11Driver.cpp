@@ -227,6 +227,16 @@ bool X11Driver::Drag(WindowId window, int fromX, int fromY, int toX, int toY)
     return Button(MouseButton::Left, false) && moved;
 }
 
+bool X11Driver::Press(WindowId window, int x, int y)
+{
+    return MoveTo(window, x, y) && Button(MouseButton::Left, true);
+}
+
+bool X11Driver::Release()
+{
+    return IsConnected() && Button(MouseButton::Left, false);
+}
+
 void X11Driver::Wheel(int steps)
 {
     if (!IsConnected()) return;

@@ -68,6 +68,10 @@ public:
     // The left button pressed at `from`, moved to `to` in small steps, and
     // released there: a drag as a hand makes it.
     bool Drag(WindowId window, int fromX, int fromY, int toX, int toY);
+    // The left button pressed at a point, and let go wherever the pointer is
+    // then: a drag a test leads step by step (MoveTo in between).
+    bool Press(WindowId window, int x, int y);
+    bool Release();
     // Wheel steps at the pointer's place: positive up, negative down.
     void Wheel(int steps);
 

@@ -165,6 +165,38 @@ TEST_F(DrawTest, ScrolledChildrenMoveUnlessDockedOnBothAxes)
     EXPECT_EQ(LookOf(*docked).origins.back(), (DoublePoint{40, 40}));
 }
 
+// What is clicked is what is drawn there: in a scrolled parent each child
+// answers the pointer, and gives its place in the root, where it was drawn;
+// a pinned one (a scroll view's bar) where it stays, unmoved by the offset.
+TEST_F(DrawTest, AScrolledParentsChildrenAreHitAndPlacedWhereTheyAreDrawn)
+{
+    const struct {
+        const char16_t* name;
+        double x, y;
+        bool dockedX, dockedY;
+    } kinds[] = {
+        {u"plain", 20, 40, false, false},
+        {u"row", 50, 40, false, true},
+        {u"pinned", 80, 40, true, true},
+    };
+    std::vector<RCPtr<TestControl>> children;
+    for (const auto& k : kinds) {
+        children.push_back(Make(panel.Get(), k.name, k.x, k.y, 10, 10));
+        EXPECT_GE(children.back()->SetDocked(0, k.dockedX), 0);
+        EXPECT_GE(children.back()->SetDocked(1, k.dockedY), 0);
+    }
+    panel->SetScrollOffset({10, 20});
+    Paint({LongRect(0, 0, 400, 300)});
+    for (const RCPtr<TestControl>& child : children) {
+        SCOPED_TRACE(Narrow(child->GetName().GetChars()));
+        ASSERT_FALSE(LookOf(*child).origins.empty());
+        const DoublePoint drawn = LookOf(*child).origins.back();
+        EXPECT_EQ(HitAt(drawn.x + 5, drawn.y + 5).Get(), child.Get());
+        EXPECT_EQ(child->GetPositionInRoot(), drawn);
+    }
+    EXPECT_EQ(LookOf(*children[2]).origins.back(), (DoublePoint{90, 50})) << "the pinned child does not scroll";
+}
+
 // Scrolled down, the children that were below the first screen come into
 // sight and paint whole, docked on one axis (as a list's rows) or not at all.
 TEST_F(DrawTest, ChildrenScrolledIntoSightFromBelowTheFirstScreenPaintWhole)

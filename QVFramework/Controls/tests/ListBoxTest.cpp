@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include "ControlTestSupport.h"
@@ -17,8 +18,9 @@ class ListBoxFixture : public ControlFixture {
 protected:
     ListBoxFixture() : mRowScope(rowApp), mMeasure(RCPtr<LMeasurementRenderer>(measure.Get())) { MakeTop(); }
 
+    // withThumb gives the bar a channel and a thumb to drag.
     RCPtr<LListBox> MakeList(std::vector<std::pair<String, String>> items, double height = 60, bool withBar = false,
-                             uint32_t looks = 3, bool visible = true)
+                             uint32_t looks = 3, bool visible = true, bool withThumb = false)
     {
         RCPtr<LListBox> list(new LListBox(top.Get(), u"list"));
         RCPtr<FakeDescriptor> d(new FakeDescriptor(u"list"));
@@ -49,6 +51,12 @@ protected:
             RCPtr<TestControl> corner(new TestControl(list.Get(), u"corner"));
             place(*corner, 84, height - 16, 16, 16);
             RCPtr<LScrollbar> bar(new LScrollbar(list.Get(), u"vBar"));
+            if (withThumb) {
+                RCPtr<TestControl> channel(new TestControl(bar.Get(), u"channel"));
+                RCPtr<TestControl> thumb(new TestControl(channel.Get(), u"thumb"));
+                place(*thumb, 0, 0, 16, 16);
+                place(*channel, 0, 0, 16, height);
+            }
             ControlLayout layout;
             layout.position[0] = {LayoutKind::kClient, String(), 1.0f, 0.0};
             layout.anchor[0].factor = 1.0f;
@@ -367,6 +375,47 @@ TEST_F(ScrolledListFixture, EveryRoadOfTheListMovesItsBarWithIt)
     EXPECT_EQ(bar->GetValue(), 0.0);
 }
 
+// Whatever moves the list while its thumb is held (a key, the wheel, an item
+// scrolled into view from outside), the release leaves the list where the
+// thumb was dragged and the thumb on the rows shown.
+TEST_F(ListBoxFixture, AThumbsReleaseLeavesTheListWhereTheThumbWasDragged)
+{
+    const struct {
+        const char* what;
+        std::function<void(LListBox&)> meanwhile;
+    } roads[] = {
+        {"Down brings the first item into view", [&](LListBox& list) { Press(list, Keys::kDown); }},
+        {"the wheel down",
+         [](LListBox& list) {
+             (void)list.HandleMouseWheel(LMouseWheelParam::Create({0, 0}, 0, LMouseWheelParam::kDown));
+         }},
+        {"the last item scrolled into view", [](LListBox& list) { list.EnsureVisible(9); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        std::vector<std::pair<String, String>> items;
+        for (int i = 0; i < 10; ++i) items.push_back({String(u"ITEM.") + String(std::to_string(i).c_str()), u"x"});
+        rowApp.solveLayouts = true;
+        // Three rows of ten: a 60-pixel channel, an 18-pixel thumb, seven steps.
+        RCPtr<LListBox> list = MakeList(std::move(items), 60, true, 3, true, true);
+        LScrollbar* bar = list->GetBar(1);
+        ASSERT_NE(bar, nullptr);
+        RCPtr<LControl> thumb = bar->FindChildControl(u"channel")->FindChildControl(u"thumb");
+        ASSERT_TRUE(thumb);
+        ASSERT_EQ(bar->GetThumbLength(), 18);
+        thumb->OnMouseEnter();
+        thumb->HandleMouseDown(LMouseButtonParam::Create(LMouseButtonParam::kLeft, {4, 5}, 0, false, 1, 0));
+        thumb->HandleMouseMove(LPointWithModifiersParam::Create({4, 26}, 0, 0));  // half way: item 3.5
+        ASSERT_EQ(list->GetTopIndex(), 3);
+        road.meanwhile(*list);
+        thumb->HandleMouseUp(LMouseButtonParam::Create(LMouseButtonParam::kLeft, {4, 26}, 0, false, 0, 0));
+        EXPECT_EQ(list->GetTopIndex(), 3);
+        EXPECT_EQ(std::floor(bar->NormalizedToValue(bar->GetValue())), list->GetTopIndex());
+        EXPECT_EQ(thumb->GetFrame().y, 21) << "the thumb stays where it was left";
+        list->Close();
+    }
+}
+
 // A bar stepped a line at a time from any item reaches the next one, though
 // the steps add up a hair short of it in floating point.
 TEST_F(ListBoxFixture, EachWheelStepMovesALongListOneItem)
@@ -633,12 +682,18 @@ TEST_F(ListBoxFixture, FindAndSelectSearchesAfterTheStartThenWraps)
     EXPECT_EQ(list->FindItemByText(u"x", false), 2) << "the last match";
 }
 
-TEST_F(ListBoxFixture, MenuModeSelectsOnHoverAndActivatesOnRelease)
+// The hover alone chooses nothing: rows scrolled under a resting pointer, or a
+// list opened under it, must leave the choice the keys made.
+TEST_F(ListBoxFixture, MenuModeSelectsOnThePointersMoveAndActivatesOnRelease)
 {
     RCPtr<LListBox> list = MakeList(Items({u"a", u"b", u"c"}));
     list->SetMenuMode(true);
+    Press(*list, Keys::kDown);
     list->GetRow(1)->OnMouseEnter();
+    EXPECT_EQ(list->GetSelectedIndexes(), (std::vector<int32_t>{0})) << "entered, not moved over";
+    list->GetRow(1)->HandleMouseMove(LPointWithModifiersParam::Create({2, 2}, 0, 0));
     EXPECT_EQ(list->GetSelectedIndexes(), (std::vector<int32_t>{1}));
+    log->Clear();
     list->GetRow(1)->HandleMouseDown(LMouseButtonParam::Create(1, {2, 2}, 0, false, 1, 0));
     EXPECT_EQ(list->GetSelectedIndexes(), (std::vector<int32_t>{1})) << "a press selects nothing more";
     list->OnLeftMouseUp(LMouseButtonParam::Create(1, {5, 25}, 0, false, 0, 0));

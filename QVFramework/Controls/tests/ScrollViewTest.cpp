@@ -326,7 +326,7 @@ TEST_F(ScrollbarTest, ThumbLengthAndPlaceFollowFractionAndValue)
     EXPECT_EQ(thumb->GetFrame().height, 16);
 }
 
-TEST_F(ScrollbarTest, RangeChangeKeepsTheMappedValueAndDragsDeferValues)
+TEST_F(ScrollbarTest, RangeChangeKeepsTheMappedValueAndTheHeldThumbKeepsItsValue)
 {
     bar->SetValue(0.5);
     EXPECT_EQ(bar->SetValueRange(0, 200, 0), S_OK);
@@ -334,17 +334,24 @@ TEST_F(ScrollbarTest, RangeChangeKeepsTheMappedValueAndDragsDeferValues)
     EXPECT_EQ(bar->SetValueRange(-1, 5, 1), E_INVALIDARG);
     EXPECT_DOUBLE_EQ(bar->GetValue(), 0.25);
 
+    // A value set while the thumb is held is not taken, then or at the
+    // release; the release sends the thumb's value again for whatever moved.
+    RCPtr<NotificationLog> log(new NotificationLog());
+    log->Listen(bar.Get(), {u"NID_VALUE_CHANGE"});
     bar->SetDragging(true);
     EXPECT_DOUBLE_EQ(bar->SetValue(0.7), 0.25);
     bar->SetValue(0.9);
     EXPECT_DOUBLE_EQ(bar->GetValue(), 0.25);
+    EXPECT_TRUE(log->values.empty());
     bar->SetDragging(false);
-    EXPECT_DOUBLE_EQ(bar->GetValue(), 0.9);  // the last one wins
+    EXPECT_DOUBLE_EQ(bar->GetValue(), 0.25);
+    EXPECT_EQ(log->values, (std::vector<std::pair<double, double>>{{0.25, 50}}));
 
+    log->Clear();
     bar->SetDragging(true);
-    bar->SetValue(1.5);
+    bar->SetValue(0.25);
     bar->SetDragging(false);
-    EXPECT_DOUBLE_EQ(bar->GetValue(), 0.9);
+    EXPECT_TRUE(log->values.empty()) << "nothing moved away from the thumb";
 }
 
 TEST_F(ScrollbarTest, KeysMoveByOrientationAndMask)
@@ -643,7 +650,7 @@ TEST_F(ScrollbarInputTest, DraggingTheThumbMovesItAndTheValueWithinTheChannel)
     }
 }
 
-TEST_F(ScrollbarInputTest, ValueSetDuringADragWaitsForTheRelease)
+TEST_F(ScrollbarInputTest, AValueSetDuringADragLeavesTheThumbAndItsValue)
 {
     Build(true, 0.1);
     thumb->OnMouseEnter();
@@ -653,8 +660,8 @@ TEST_F(ScrollbarInputTest, ValueSetDuringADragWaitsForTheRelease)
     EXPECT_EQ(ThumbAlong(), 90);
     EXPECT_DOUBLE_EQ(bar->GetValue(), 0.5);
     thumb->HandleMouseUp(LMouseButtonParam::Create(LMouseButtonParam::kLeft, {0, 0}, 0, false, 0, 0));
-    EXPECT_DOUBLE_EQ(bar->GetValue(), 0.25);
-    EXPECT_EQ(ThumbAlong(), 45);
+    EXPECT_DOUBLE_EQ(bar->GetValue(), 0.5);
+    EXPECT_EQ(ThumbAlong(), 90);
 }
 
 TEST_F(ScrollbarInputTest, HeldStepButtonsRepeatAfterTheFirstDelay)
