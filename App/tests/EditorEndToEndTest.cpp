@@ -631,14 +631,22 @@ TEST_F(EditorEndToEndTest, AboutShowsTheVersionAndEndsWithOk)
     ASSERT_TRUE(frame);
     // The OK button sits 96 px from the right and 40 px from the bottom.
     x.Focus(*about);
-    WaitForFrame(*about);
-    const std::optional<TestSupport::Picture> picture = x.Capture(*about);
+    // Drawn whole: its lines and the button's label show, the same twice in a row.
+    std::optional<TestSupport::Picture> picture, last;
+    const auto okInk = [&](const TestSupport::Picture& p) {
+        return InkIn(p, frame->width - 94, frame->height - 38, 76, 22);
+    };
+    EXPECT_TRUE(Eventually([&] {
+        last = std::exchange(picture, x.Capture(*about));
+        return picture && last && picture->pixels == last->pixels && okInk(*picture).Any() &&
+               InkIn(*picture, 4, 16, 340, 24).Any();
+    })) << "the box was not drawn whole";
     ASSERT_TRUE(picture);
     // Its lines, the name and the version, start at one column; nothing else
     // is written on the body; the button shows its label in its middle.
     const Ink name = InkIn(*picture, 4, 16, 340, 24), version = InkIn(*picture, 4, 44, 340, 20);
     const Ink body = InkIn(*picture, 1, 66, frame->width - 2, frame->height - 66 - 44);
-    const Ink ok = InkIn(*picture, frame->width - 94, frame->height - 38, 76, 22);
+    const Ink ok = okInk(*picture);
     EXPECT_TRUE(name.Any() && version.Any());
     EXPECT_EQ(name.left, 20);
     EXPECT_EQ(version.left, name.left);
