@@ -16,11 +16,10 @@ public:
     void OnTestStart(const ::testing::TestInfo&) override { mMark = QV::LiveObjects::Mark(); }
 
     // Runs after the fixture is destroyed. A worker thread may still be
-    // letting go of its last reference, hence the short wait.
+    // letting go of its last reference, hence the wait.
     void OnTestEnd(const ::testing::TestInfo&) override
     {
-        if (Eventually([this] { return QV::LiveObjects::CountByClass(mMark).empty(); },
-                       std::chrono::milliseconds(2000))) {
+        if (Eventually([this] { return QV::LiveObjects::CountByClass(mMark).empty(); })) {
             return;
         }
         std::ostringstream leaks;

@@ -135,7 +135,10 @@ Run Start(Display* display, const std::string& program, const std::string& title
     if (run.pid == 0) {
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        // Single-instance folders of its own: an editor the user has open is not found.
         setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+        setenv("TMPDIR", home.c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
         if (!keyboardState.empty()) setenv("TARSEL_SIMULATOR_STATE", keyboardState.c_str(), 1);
         setenv("NO_AT_BRIDGE", "1", 1);
         unsetenv("DBUS_SESSION_BUS_ADDRESS");

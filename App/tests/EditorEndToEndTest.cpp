@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <utility>
 
 #include "Eventually.h"
 #include "SavedPlacement.h"
@@ -27,6 +29,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -36,6 +39,10 @@ using TestSupport::X11Driver;
 
 constexpr const char* kTitle = "Tarsel Preset Editor";
 constexpr const char* kAboutTitle = "About Tarsel Preset Editor";
+// The zones' panels and the middles of their switches, in the window's coordinates.
+constexpr int kZonesY = 80, kZonesHeight = 160;
+constexpr int kZoneSwitchX[] = {27, 275, 523, 771};
+constexpr int kZoneSwitchY = 97;
 // The menu bar and its popup, in the window's coordinates.
 constexpr int kFileMenuX = 20, kHelpMenuX = 84, kMenuY = 13;
 constexpr int kRowX = 80, kFirstRowY = 24, kRowHeight = 24;
@@ -92,8 +99,10 @@ protected:
     {
         return {{"XDG_CONFIG_HOME", folder.Path() + "/config"},
                 {"XDG_DATA_HOME", folder.Path() + "/data"},
+                // The test's own single-instance folders: its editor neither
+                // finds nor is found by an editor outside the test.
                 {"XDG_RUNTIME_DIR", folder.Path() + "/runtime"},
-                // A start also looks for the editor under the cache folder.
+                {"TMPDIR", folder.Path()},
                 {"XDG_CACHE_HOME", folder.Path() + "/cache"},
                 {"XDG_DOCUMENTS_DIR", folder.Path() + "/documents"},
                 {"TARSEL_SIMULATOR_STATE", statePath},
@@ -104,6 +113,8 @@ protected:
                 {"TARSEL_MESSAGE_BOX", FAKE_MESSAGE_BOX_TOOL},
                 {"FAKE_MESSAGE_BOX_LOG", BoxLog()},
                 {"FAKE_MESSAGE_BOX_ANSWERS", boxAnswers},
+                // A click right after the focus came is a click, not the focusing one.
+                {"SDL_MOUSE_FOCUS_CLICKTHROUGH", "1"},
                 {"ASAN_OPTIONS", "detect_leaks=0"}};
     }
 
@@ -114,22 +125,111 @@ protected:
         environment.merge(Environment());
         editor = std::make_unique<TestProcess>(std::vector<std::string>{TARSEL_EDITOR}, environment);
         EXPECT_TRUE(editor->Started()) << editor->Error();
-        const auto window = x.FindWindow(kTitle, 60s);
+        const auto window = x.FindWindow(kTitle, kEventuallyTimeout);
         EXPECT_TRUE(window) << "no editor window; stderr: " << editor->ErrorOutput();
-        // The first frame and the engine's first values.
-        std::this_thread::sleep_for(1500ms);
-        if (window) x.Focus(*window);
-        return window.value_or(0);
+        if (!window) return 0;
+        // With the keyboard's state there, a frame drawn.
+        if (simulator != "0") {
+            EXPECT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }));
+        }
+        WaitForFrame(*window);
+        x.Focus(*window);
+        shown = *window;
+        return *window;
     }
 
-    // A loaded machine may run the sanitized editor slowly: the menu gets
-    // time to open before its row is clicked.
+    // Writes the simulated keyboard's state, as if changed on the keyboard
+    // itself, and waits until the window shows the change in a rectangle.
+    void ChangeKeyboard(const std::string& state, int x0, int y0, int width, int height)
+    {
+        const std::vector<uint32_t> before = DrawnArea(shown, x0, y0, width, height);
+        WriteFile(statePath, state);
+        DrawnArea(shown, x0, y0, width, height, before);
+    }
+
+    // The keyboard switches its first zones on, as if on the keyboard itself:
+    // the window shows their fields.
+    void SwitchZonesOn(const std::string& path, int zones)
+    {
+        std::string state = ReadFile(path);
+        for (int parameter = 2; parameter < 2 + zones; ++parameter) {
+            std::string line = ParameterLine(state, parameter);
+            line[line.find(':') + 3] = '1';  // "n: 0x ..." with the enable byte's low digit
+            state = ReplaceLine(state, parameter, line);
+        }
+        // Each switch shows its check mark.
+        const auto marks = [&] {
+            std::vector<std::vector<uint32_t>> fills;
+            for (int zone = 0; zone < zones; ++zone) fills.push_back(Area(shown, kZoneSwitchX[zone] - 8, kZoneSwitchY - 8, 16, 16));
+            return fills;
+        };
+        const std::vector<std::vector<uint32_t>> before = marks();
+        WriteFile(statePath, state);
+        EXPECT_TRUE(Eventually([&] {
+            const std::vector<std::vector<uint32_t>> now = marks();
+            for (int zone = 0; zone < zones; ++zone) {
+                if (now[size_t(zone)].empty() || now[size_t(zone)] == before[size_t(zone)]) return false;
+            }
+            return true;
+        })) << "the zones did not show on";
+        DrawnArea(shown, 0, kZonesY, 1000, kZonesHeight);
+    }
+
+    // Waits until the window shows a frame: more than one colour, the same
+    // (size and pixels) in two captures in a row.
+    void WaitForFrame(TestSupport::WindowId window)
+    {
+        std::optional<TestSupport::Picture> last;
+        const bool drawn = Eventually([&] {
+            std::optional<TestSupport::Picture> now = x.Capture(window);
+            const bool done = now && last && now->width == last->width && now->pixels == last->pixels &&
+                              std::any_of(now->pixels.begin(), now->pixels.end(),
+                                          [&](uint32_t p) { return p != now->pixels.front(); });
+            last = std::move(now);
+            return done;
+        });
+        if (!drawn) ADD_FAILURE() << "the window shows no frame";
+    }
+
+    // A rectangle of the window as the screen shows it; empty when the window is gone.
+    std::vector<uint32_t> Area(TestSupport::WindowId window, int x0, int y0, int width, int height)
+    {
+        std::optional<TestSupport::Picture> picture = x.Capture(window, x0, y0, width, height);
+        return picture ? std::move(picture->pixels) : std::vector<uint32_t>{};
+    }
+
+    // The rectangle once it shows what the editor drew after an input: other
+    // than `before` (unless that is empty), and the same in two captures in a row.
+    std::vector<uint32_t> DrawnArea(TestSupport::WindowId window, int x0, int y0, int width, int height,
+                                    const std::vector<uint32_t>& before = {})
+    {
+        std::vector<uint32_t> last;
+        const bool drawn = Eventually([&] {
+            std::vector<uint32_t> now = Area(window, x0, y0, width, height);
+            const bool done = !now.empty() && now != before && now == last;
+            last = std::move(now);
+            return done;
+        });
+        if (!drawn) ADD_FAILURE() << "nothing new drawn at " << x0 << "," << y0 << " " << width << "x" << height;
+        return last;
+    }
+
+    // Opens a menu of the menu bar and waits until its rows are drawn.
+    void OpenMenu(TestSupport::WindowId window, int menuX)
+    {
+        const std::vector<uint32_t> closed = DrawnArea(window, menuX - 10, kFirstRowY, 150, kRowHeight);
+        ASSERT_TRUE(x.Click(window, menuX, kMenuY));
+        DrawnArea(window, menuX - 10, kFirstRowY, 150, kRowHeight, closed);
+    }
+    void OpenFileMenu(TestSupport::WindowId window) { OpenMenu(window, kFileMenuX); }
+    void ClickFileMenuRow(TestSupport::WindowId window, int row)
+    {
+        ASSERT_TRUE(x.Click(window, kRowX, kFirstRowY + row * kRowHeight + kRowHeight / 2));
+    }
     void ChooseFileMenuRow(TestSupport::WindowId window, int row)
     {
-        ASSERT_TRUE(x.Click(window, kFileMenuX, kMenuY));
-        std::this_thread::sleep_for(1500ms);
-        ASSERT_TRUE(x.Click(window, kRowX, kFirstRowY + row * kRowHeight + kRowHeight / 2));
-        std::this_thread::sleep_for(500ms);
+        ASSERT_NO_FATAL_FAILURE(OpenFileMenu(window));
+        ClickFileMenuRow(window, row);
     }
 
     std::string BoxLog() const { return folder.Path() + "/boxes.log"; }
@@ -157,10 +257,33 @@ protected:
         return boxes;
     }
 
-    // The n-th box (from 1) once the editor has shown it; empty when it did not come.
+    // The n-th box (from 1) once the editor has shown it and taken its
+    // answer: the dialog program said it ended and the editor reaped it, so
+    // the window heeds the next click. Empty when it did not come.
     std::vector<std::string> WaitForBox(size_t n)
     {
-        if (!Eventually([&] { return Boxes().size() >= n; }, 40s)) {
+        const auto ended = [&] {
+            std::istringstream lines(ReadFile(BoxLog()));
+            size_t count = 0;
+            for (std::string line; std::getline(lines, line);) {
+                const size_t pid = line.find(", pid ");
+                if (line.rfind("# ended with ", 0) != 0 || pid == std::string::npos || ++count < n) continue;
+                return ::kill(std::stoi(line.substr(pid + 6)), 0) != 0 && errno == ESRCH;
+            }
+            return false;
+        };
+        if (!Eventually(ended)) {
+            ADD_FAILURE() << "box " << n << " did not come and go; log:\n"
+                          << ReadFile(BoxLog()) << "stderr: " << editor->ErrorOutput();
+            return {};
+        }
+        return Boxes()[n - 1];
+    }
+
+    // The n-th box once it is shown and still open.
+    std::vector<std::string> WaitForOpenBox(size_t n)
+    {
+        if (!Eventually([&] { return Boxes().size() >= n; })) {
             ADD_FAILURE() << "box " << n << " did not come; stderr: " << editor->ErrorOutput();
             return {};
         }
@@ -196,10 +319,10 @@ protected:
     // Help > About, as a user opens it: the dialog's window, or none (a failure) when it did not come.
     std::optional<TestSupport::WindowId> OpenAbout(TestSupport::WindowId window)
     {
-        if (!x.Click(window, kHelpMenuX, kMenuY)) return std::nullopt;
-        std::this_thread::sleep_for(1500ms);
+        OpenMenu(window, kHelpMenuX);
+        if (::testing::Test::HasFailure()) return std::nullopt;
         if (!x.Click(window, kHelpMenuX + 40, kFirstRowY + kRowHeight / 2)) return std::nullopt;
-        const auto about = x.FindWindow(kAboutTitle, 30s);
+        const auto about = x.FindWindow(kAboutTitle, kEventuallyTimeout);
         if (!about) ADD_FAILURE() << "no About box; titles: " << ::testing::PrintToString(x.TopLevelTitles());
         return about;
     }
@@ -212,13 +335,14 @@ protected:
     std::string boxAnswers;     // the dialog program's exit codes, box by box
     std::string simulator = "1";  // "0": no keyboard at all
     std::unique_ptr<TestProcess> editor;
+    TestSupport::WindowId shown = 0;  // the editor's window, once it is drawn
 };
 
 TEST_F(EditorEndToEndTest, PresetTravelsFromKeyboardToFileAndBack)
 {
     const TestSupport::WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(Eventually([&] { return !ReadFile(statePath).empty(); }, 10s));
+    ASSERT_TRUE(Eventually([&] { return !ReadFile(statePath).empty(); }));
     const std::string original = ReadFile(statePath);
 
     // File > Get preset from keyboard: the success box is the proof it arrived.
@@ -228,20 +352,19 @@ TEST_F(EditorEndToEndTest, PresetTravelsFromKeyboardToFileAndBack)
 
     // File > Save preset file: the scripted chooser answers the path.
     ChooseFileMenuRow(window, kSaveFile);
-    ASSERT_TRUE(Eventually([&] { return ReadFile(presetPath).size() == 461; }, 20s))
+    ASSERT_TRUE(Eventually([&] { return ReadFile(presetPath).size() == 461; }))
         << "preset file size " << ReadFile(presetPath).size() << "; stderr: " << editor->ErrorOutput();
     EXPECT_EQ(WaitForBox(2), Box(window, "--info", "Save preset file",
                                  "The keyboard's preset was saved in \u201Csaved.trs\u201D."));
 
-    // The keyboard changes: zone 1 off, channel 5, other notes.
-    const std::string changedZone = "2: 00 05 10 20 06 0C";
-    WriteFile(statePath, ReplaceLine(original, 2, changedZone));
-    ASSERT_TRUE(Eventually([&] { return ParameterLine(ReadFile(statePath), 2) == changedZone; }, 5s));
-    std::this_thread::sleep_for(1s);
+    // The keyboard changes: zone 1 on, channel 5, other notes; the window shows it.
+    const std::string changedZone = "2: 01 05 10 20 06 0C";
+    ChangeKeyboard(ReplaceLine(original, 2, changedZone), 0, kZonesY, 250, kZonesHeight);
+    ASSERT_EQ(ParameterLine(ReadFile(statePath), 2), changedZone);
 
     // File > Load preset file: every saved value goes back to the keyboard.
     ChooseFileMenuRow(window, kLoadFile);
-    EXPECT_TRUE(Eventually([&] { return ReadFile(statePath) == original; }, 20s))
+    EXPECT_TRUE(Eventually([&] { return ReadFile(statePath) == original; }))
         << "keyboard now:\n"
         << ReadFile(statePath) << "expected:\n"
         << original;
@@ -262,7 +385,7 @@ TEST_F(EditorEndToEndTest, ARefusedPresetFileIsNamedWithWhatIsWrong)
 {
     const TestSupport::WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }, 10s));
+    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }));
     const std::string original = ReadFile(statePath);
     struct Case {
         std::optional<std::string> content;  // none: no such file
@@ -274,14 +397,14 @@ TEST_F(EditorEndToEndTest, ARefusedPresetFileIsNamedWithWhatIsWrong)
         {std::string("\1\0\0\0\0\0\0\0\0\0\0\0\30\0\0", 15),
          "\u201Csaved.trs\u201D is damaged and cannot be read as a preset."},
     };
-    size_t shown = 0;
+    size_t boxes = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         if (c.content) WriteFile(presetPath, *c.content);
         ChooseFileMenuRow(window, kLoadFile);
-        EXPECT_EQ(WaitForBox(++shown), Box(window, "--error", "Load preset file", c.text));
+        EXPECT_EQ(WaitForBox(++boxes), Box(window, "--error", "Load preset file", c.text));
     }
-    std::this_thread::sleep_for(1s);
+    // Each refusal is made before its box.
     EXPECT_EQ(ReadFile(statePath), original);
     CloseNormally(window);
 }
@@ -295,21 +418,22 @@ TEST_F(EditorEndToEndTest, SavingUnderANameWithoutTheExtensionAsksBeforeReplacin
     WriteFile(presetPath, "an older preset");
     const TestSupport::WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }, 10s));
+    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }));
     const std::vector<std::string> question =
         Box(window, "--question", "Save preset file",
             "\u201Csaved.trs\u201D already exists. Do you want to replace it?");
 
     ChooseFileMenuRow(window, kSaveFile);
     EXPECT_EQ(WaitForBox(1), question);
-    std::this_thread::sleep_for(2s);
+    // The menu opens again once the editor is done with No.
+    ASSERT_NO_FATAL_FAILURE(OpenFileMenu(window));
     EXPECT_EQ(ReadFile(presetPath), "an older preset") << "No replaced the file";
     EXPECT_EQ(Boxes().size(), 1u) << "a box after No";
     EXPECT_FALSE(std::filesystem::exists(chooserAnswer));
 
-    ChooseFileMenuRow(window, kSaveFile);
+    ClickFileMenuRow(window, kSaveFile);
     EXPECT_EQ(WaitForBox(2), question);
-    EXPECT_TRUE(Eventually([&] { return ReadFile(presetPath).size() == 461; }, 20s)) << "Yes kept the old file";
+    EXPECT_TRUE(Eventually([&] { return ReadFile(presetPath).size() == 461; })) << "Yes kept the old file";
     EXPECT_EQ(WaitForBox(3), Box(window, "--info", "Save preset file",
                                  "The keyboard's preset was saved in \u201Csaved.trs\u201D."));
     CloseNormally(window);
@@ -323,7 +447,7 @@ TEST_F(EditorEndToEndTest, WithoutAKeyboardSaveAndLoadSayNoKeyboardTookPart)
     const TestSupport::WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
     ChooseFileMenuRow(window, kSaveFile);
-    EXPECT_TRUE(Eventually([&] { return ReadFile(presetPath).size() == 461; }, 20s));
+    EXPECT_TRUE(Eventually([&] { return ReadFile(presetPath).size() == 461; }));
     EXPECT_EQ(WaitForBox(1), Box(window, "--info", "Save preset file",
                                  "The editor's values were saved in \u201Csaved.trs\u201D. They were not read from a "
                                  "keyboard: no keyboard is connected."));
@@ -342,16 +466,14 @@ TEST_F(EditorEndToEndTest, AnOpenBoxKeepsTheWindowPaintedAndEndsWithTheEditor)
     const TestSupport::WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
     ChooseFileMenuRow(window, kGetPreset);
-    ASSERT_FALSE(WaitForBox(1).empty());
-    std::this_thread::sleep_for(1s);
-    const std::optional<TestSupport::Picture> before = x.Capture(window);
-    ASSERT_TRUE(before);
+    ASSERT_FALSE(WaitForOpenBox(1).empty());
+    const auto frame = x.Geometry(window);
+    ASSERT_TRUE(frame);
+    const std::vector<uint32_t> before = DrawnArea(window, 0, 0, frame->width, frame->height);
 
     // Another window covers part of it and goes: the part shows again.
     Display* display = XOpenDisplay(nullptr);
     ASSERT_TRUE(display);
-    const auto frame = x.Geometry(window);
-    ASSERT_TRUE(frame);
     const Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), frame->x + 100, frame->y + 100, 400,
                                              300, 0, 0, 0xFFFFFF);
     XSetWindowAttributes attributes{};
@@ -359,23 +481,24 @@ TEST_F(EditorEndToEndTest, AnOpenBoxKeepsTheWindowPaintedAndEndsWithTheEditor)
     XChangeWindowAttributes(display, cover, CWOverrideRedirect, &attributes);
     XMapRaised(display, cover);
     XSync(display, False);
-    std::this_thread::sleep_for(500ms);
+    // The screen shows the cover.
+    EXPECT_TRUE(Eventually([&] {
+        XImage* image = XGetImage(display, DefaultRootWindow(display), frame->x + 300, frame->y + 250, 1, 1,
+                                  AllPlanes, ZPixmap);
+        if (!image) return false;
+        const bool white = (XGetPixel(image, 0, 0) & 0xFFFFFF) == 0xFFFFFF;
+        XDestroyImage(image);
+        return white;
+    }));
     XDestroyWindow(display, cover);
     XCloseDisplay(display);
-    std::optional<TestSupport::Picture> after;
-    EXPECT_TRUE(Eventually(
-        [&] {
-            after = x.Capture(window);
-            return after && after->pixels == before->pixels;
-        },
-        10s))
+    EXPECT_TRUE(Eventually([&] { return Area(window, 0, 0, frame->width, frame->height) == before; }))
         << "the uncovered part was not painted again";
     EXPECT_TRUE(editor->IsRunning());
 
     ASSERT_EQ(::kill(editor->Pid(), SIGTERM), 0);
     EXPECT_EQ(editor->WaitForExit(30s), std::optional<int>(1)) << "stderr: " << editor->ErrorOutput();
-    EXPECT_TRUE(Eventually([&] { return ReadFile(BoxLog()).find("# ended by signal 15\n") != std::string::npos; },
-                           10s))
+    EXPECT_TRUE(Eventually([&] { return ReadFile(BoxLog()).find("# ended by signal 15\n") != std::string::npos; }))
         << ReadFile(BoxLog());
 }
 
@@ -409,7 +532,7 @@ TEST_F(EditorEndToEndTest, ARequestToEndDuringASaveLetsTheSaveFinish)
                          {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"}});
         ASSERT_NE(window, 0u);
         ChooseFileMenuRow(window, kSaveFile);
-        ASSERT_TRUE(Eventually([&] { return !temporaries().empty(); }, 20s)) << editor->ErrorOutput();
+        ASSERT_TRUE(Eventually([&] { return !temporaries().empty(); })) << editor->ErrorOutput();
 
         ASSERT_EQ(::kill(editor->Pid(), row.signal), 0);
         EXPECT_EQ(editor->WaitForExit(30s), std::optional<int>(1))
@@ -463,10 +586,10 @@ TEST_F(EditorEndToEndTest, SecondStartRaisesTheOpenDialog)
     ASSERT_TRUE(x.IsAbove(window, *about));
 
     EXPECT_EQ(RunSecondEditor({}), std::optional<int>(255));
-    EXPECT_TRUE(Eventually([&] { return x.IsAbove(*about, window); }, 20s)) << "the dialog stays behind";
+    EXPECT_TRUE(Eventually([&] { return x.IsAbove(*about, window); })) << "the dialog stays behind";
 
     ASSERT_TRUE(x.RequestClose(*about));
-    EXPECT_TRUE(x.WaitUntilGone(kAboutTitle, 20s));
+    EXPECT_TRUE(x.WaitUntilGone(kAboutTitle, kEventuallyTimeout));
     CloseNormally(window);
 }
 
@@ -508,14 +631,22 @@ TEST_F(EditorEndToEndTest, AboutShowsTheVersionAndEndsWithOk)
     ASSERT_TRUE(frame);
     // The OK button sits 96 px from the right and 40 px from the bottom.
     x.Focus(*about);
-    std::this_thread::sleep_for(1s);
-    const std::optional<TestSupport::Picture> picture = x.Capture(*about);
+    // Drawn whole: its lines and the button's label show, the same twice in a row.
+    std::optional<TestSupport::Picture> picture, last;
+    const auto okInk = [&](const TestSupport::Picture& p) {
+        return InkIn(p, frame->width - 94, frame->height - 38, 76, 22);
+    };
+    EXPECT_TRUE(Eventually([&] {
+        last = std::exchange(picture, x.Capture(*about));
+        return picture && last && picture->pixels == last->pixels && okInk(*picture).Any() &&
+               InkIn(*picture, 4, 16, 340, 24).Any();
+    })) << "the box was not drawn whole";
     ASSERT_TRUE(picture);
     // Its lines, the name and the version, start at one column; nothing else
     // is written on the body; the button shows its label in its middle.
     const Ink name = InkIn(*picture, 4, 16, 340, 24), version = InkIn(*picture, 4, 44, 340, 20);
     const Ink body = InkIn(*picture, 1, 66, frame->width - 2, frame->height - 66 - 44);
-    const Ink ok = InkIn(*picture, frame->width - 94, frame->height - 38, 76, 22);
+    const Ink ok = okInk(*picture);
     EXPECT_TRUE(name.Any() && version.Any());
     EXPECT_EQ(name.left, 20);
     EXPECT_EQ(version.left, name.left);
@@ -524,14 +655,14 @@ TEST_F(EditorEndToEndTest, AboutShowsTheVersionAndEndsWithOk)
     EXPECT_NEAR((ok.left + ok.right) / 2.0, frame->width - 56, 3);
     if (HasFailure()) x.SavePicture(*about, "about.png");
     ASSERT_TRUE(x.Click(*about, frame->width - 56, frame->height - 27));
-    EXPECT_TRUE(x.WaitUntilGone(kAboutTitle, 20s));
+    EXPECT_TRUE(x.WaitUntilGone(kAboutTitle, kEventuallyTimeout));
     EXPECT_TRUE(editor->IsRunning());
 
     // Its close box ends it too, as Cancel would; the editor goes on.
     const auto again = OpenAbout(window);
     ASSERT_TRUE(again);
     ASSERT_TRUE(x.RequestClose(*again));
-    EXPECT_TRUE(x.WaitUntilGone(kAboutTitle, 20s));
+    EXPECT_TRUE(x.WaitUntilGone(kAboutTitle, kEventuallyTimeout));
     EXPECT_TRUE(editor->IsRunning());
 
     // And Escape.
@@ -539,7 +670,7 @@ TEST_F(EditorEndToEndTest, AboutShowsTheVersionAndEndsWithOk)
     ASSERT_TRUE(third);
     x.Focus(*third);
     ASSERT_TRUE(x.PressKey(XK_Escape));
-    EXPECT_TRUE(x.WaitUntilGone(kAboutTitle, 20s));
+    EXPECT_TRUE(x.WaitUntilGone(kAboutTitle, kEventuallyTimeout));
     EXPECT_TRUE(editor->IsRunning());
     CloseNormally(window);
 }
@@ -598,25 +729,25 @@ TEST_F(EditorEndToEndTest, EveryPanelSendsItsWholeValueAndShowsTheKeyboards)
 {
     const TestSupport::WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }, 10s));
+    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }));
     std::map<int, std::vector<int>> expected = Blobs(ReadFile(statePath));
     for (const PanelEdit& edit : kEdits) {
         SCOPED_TRACE(edit.what);
         expected[edit.parameter][static_cast<size_t>(edit.byte)] += edit.delta;
         ASSERT_TRUE(x.Click(window, edit.x, edit.y));
         // Exactly the part's new value, and nothing else changed.
-        EXPECT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)) == expected; }, 15s)) << "keyboard now:\n"
+        EXPECT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)) == expected; })) << "keyboard now:\n"
                                                                                              << ReadFile(statePath);
         expected = Blobs(ReadFile(statePath));
     }
     for (const ComboEdit& edit : kComboEdits) {
         SCOPED_TRACE(edit.what);
         expected[edit.parameter][static_cast<size_t>(edit.byte)] += edit.steps;
+        // The list opens inside the window: the keys that follow reach it in turn.
         ASSERT_TRUE(x.Click(window, edit.x, edit.y));
-        std::this_thread::sleep_for(1s);
         for (int i = 0; i < edit.steps; ++i) ASSERT_TRUE(x.PressKey(XK_Down));
         ASSERT_TRUE(x.PressKey(XK_Return));
-        EXPECT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)) == expected; }, 15s)) << "keyboard now:\n"
+        EXPECT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)) == expected; })) << "keyboard now:\n"
                                                                                              << ReadFile(statePath);
         expected = Blobs(ReadFile(statePath));
     }
@@ -627,33 +758,19 @@ TEST_F(EditorEndToEndTest, EveryPanelSendsItsWholeValueAndShowsTheKeyboards)
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(x.PressKey(XK_BackSpace));
     ASSERT_TRUE(x.Type("100"));
     ASSERT_TRUE(x.PressKey(XK_Return));
-    EXPECT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)) == expected; }, 15s))
+    EXPECT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)) == expected; }))
         << "keyboard now:\n" << ReadFile(statePath);
 
     // The keyboard changes the pitch wheel's limits itself: the panel takes the
     // value without sending anything back, and its next step starts from it.
     const std::string fromKeyboard = "7: 00 05 70";
-    WriteFile(statePath, ReplaceLine(ReadFile(statePath), 7, fromKeyboard));
-    std::this_thread::sleep_for(2s);
+    ChangeKeyboard(ReplaceLine(ReadFile(statePath), 7, fromKeyboard), 345, 311, 54, 18);  // the lower limit
     EXPECT_EQ(ParameterLine(ReadFile(statePath), 7), fromKeyboard);
     ASSERT_TRUE(x.Click(window, 407, 313));
-    EXPECT_TRUE(Eventually([&] { return ParameterLine(ReadFile(statePath), 7) == "7: 00 06 70"; }, 15s))
+    EXPECT_TRUE(Eventually([&] { return ParameterLine(ReadFile(statePath), 7) == "7: 00 06 70"; }))
         << ParameterLine(ReadFile(statePath), 7);
 
     CloseNormally(window);
-}
-
-// The keyboard switches its first zones on, as if on the keyboard itself.
-void SwitchZonesOn(const std::string& statePath, int zones)
-{
-    std::string state = ReadFile(statePath);
-    for (int parameter = 2; parameter < 2 + zones; ++parameter) {
-        std::string line = ParameterLine(state, parameter);
-        line[line.find(':') + 3] = '1';  // "n: 0x ..." with the enable byte's low digit
-        state = ReplaceLine(state, parameter, line);
-    }
-    WriteFile(statePath, state);
-    std::this_thread::sleep_for(2s);
 }
 
 // The picture the README shows: `make screenshot` writes it to docs/, a test
@@ -662,7 +779,7 @@ TEST_F(EditorEndToEndTest, WindowPicture)
 {
     const TestSupport::WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }, 10s));
+    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }));
     SwitchZonesOn(statePath, 2);  // a zone's fields and its check mark show
     const char* wanted = std::getenv("EDITOR_SCREENSHOT");
     const std::string path = wanted ? wanted : "editor.png";
@@ -705,8 +822,6 @@ constexpr DropDown kDropDowns[] = {
     {"foot switch 2 MMC command", 838, 504, 148, 2, 14, 12, 0},
 };
 constexpr int kFieldHeight = 22, kListRow = 18;
-constexpr int kZoneSwitchX[] = {27, 275, 523, 771};
-constexpr int kZoneSwitchY = 97;
 // The field before each zone's switch in tab order: the keybed's transpose,
 // then the last note box of the zone before, shown while that zone is on.
 constexpr struct {
@@ -816,17 +931,16 @@ TEST_F(EditorEndToEndTest, AtTheSmallestWindowTheButtonsShowEveryFieldWhole)
     ASSERT_TRUE(geometry);
     ASSERT_EQ(1002, geometry->width);
     ASSERT_EQ(686, geometry->height);
-    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }, 10s));
+    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }));
 
     // The type list, three rows down from OCTAVE.
     ASSERT_TRUE(x.Click(window, 300, 462));
-    std::this_thread::sleep_for(1s);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(x.PressKey(XK_Down));
     ASSERT_TRUE(x.PressKey(XK_Return));
-    ASSERT_TRUE(Eventually([&] { return ParameterLine(ReadFile(statePath), 10) == "10: 03"; }, 15s))
+    ASSERT_TRUE(Eventually([&] { return ParameterLine(ReadFile(statePath), 10) == "10: 03"; }))
         << ParameterLine(ReadFile(statePath), 10);
     ASSERT_TRUE(x.MoveTo(window, 700, 40));  // no box under the pointer shows hot
-    std::this_thread::sleep_for(1s);
+    DrawnArea(window, 0, 0, geometry->width, geometry->height);
 
     const std::optional<TestSupport::Picture> picture = x.Capture(window);
     ASSERT_TRUE(picture);
@@ -854,14 +968,9 @@ protected:
     TestSupport::WindowId StartWithZonesOn()
     {
         const TestSupport::WindowId window = StartEditor();
-        if (!window || !Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }, 10s)) return 0;
+        if (!window || !Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; })) return 0;
         SwitchZonesOn(statePath, 4);
         return window;
-    }
-    std::vector<uint32_t> Area(TestSupport::WindowId window, int x0, int y0, int width, int height)
-    {
-        const std::optional<TestSupport::Picture> picture = x.Capture(window);
-        return picture ? Crop(*picture, x0, y0, width, height) : std::vector<uint32_t>{};
     }
     // The text of a drop-down's row in its open list, and of its box: inside their
     // borders, the box's arrow left out.
@@ -875,7 +984,7 @@ protected:
     }
     void ExpectKeyboard(const std::map<int, std::vector<int>>& expected)
     {
-        EXPECT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)) == expected; }, 10s))
+        EXPECT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)) == expected; }))
             << "keyboard now:\n" << ReadFile(statePath);
     }
 };
@@ -892,10 +1001,26 @@ TEST_F(EditorInputTest, AClickOnAnyRowOfAnyDropDownChoosesTheRowDrawnThere)
         // Keys only move the list's highlight and scroll it; the click chooses.
         const auto choose = [&](int item, int shownAt, unsigned long key, int presses) {
             SCOPED_TRACE(std::string(d.what) + ", item " + std::to_string(item));
+            const int listHeight = place.rows * kListRow + 2;
+            // Open, the list shows the box's item in one of its rows; the list
+            // chosen from last closes once the click on its row is over.
+            const TextShape boxItem = BoxText(window, d);
+            const auto shown = [&] {
+                for (int r = 0; r < place.rows; ++r) {
+                    if (SameText(RowText(window, d, place, r), boxItem)) return true;
+                }
+                return false;
+            };
+            ASSERT_TRUE(Eventually([&] { return !shown(); })) << "the list did not close";
             ASSERT_TRUE(x.Click(window, d.x + 20, d.y + kFieldHeight / 2));
-            std::this_thread::sleep_for(400ms);
+            ASSERT_TRUE(Eventually(shown)) << "the list did not open";
+            const std::vector<uint32_t> open = DrawnArea(window, d.x, place.top, d.width, listHeight);
             for (int i = 0; i < presses; ++i) ASSERT_TRUE(x.PressKey(key));
-            if (presses > 0) std::this_thread::sleep_for(400ms);
+            // The keys move the highlight, unless it already stands on the first item.
+            const int current = expected[d.parameter][static_cast<size_t>(d.byte)] - d.first;
+            if (key == XK_Down || (presses > 0 && current != 0)) {
+                DrawnArea(window, d.x, place.top, d.width, listHeight, open);
+            }
             const TextShape row = RowText(window, d, place, shownAt);
             ASSERT_TRUE(x.Click(window, d.x + 20, place.Middle(shownAt)));
             // The chosen byte, and no other part changed (a type may hand a shared byte to another field).
@@ -906,9 +1031,9 @@ TEST_F(EditorInputTest, AClickOnAnyRowOfAnyDropDownChoosesTheRowDrawnThere)
                 before.erase(d.parameter);
                 return now == before;
             };
-            EXPECT_TRUE(Eventually(chosen, 10s)) << "keyboard now:\n" << ReadFile(statePath);
+            EXPECT_TRUE(Eventually(chosen)) << "keyboard now:\n" << ReadFile(statePath);
             // The closed box shows the row chosen.
-            EXPECT_TRUE(Eventually([&] { return SameText(BoxText(window, d), row); }, 3s))
+            EXPECT_TRUE(Eventually([&] { return SameText(BoxText(window, d), row); }))
                 << "the box does not show the row clicked; row:\n"
                 << Drawn(row) << "box:\n"
                 << Drawn(BoxText(window, d));
@@ -938,7 +1063,7 @@ TEST_F(EditorInputTest, ALongListScrollsWhenItsThumbIsDragged)
 {
     const TestSupport::WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }, 10s));
+    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }));
     const auto frame = x.Geometry(window);
     ASSERT_TRUE(frame);
     const DropDown& d = kDropDowns[0];  // the global channel: 16 channels, fewer rows
@@ -947,14 +1072,18 @@ TEST_F(EditorInputTest, ALongListScrollsWhenItsThumbIsDragged)
     ASSERT_GT(hidden, 0);
     std::map<int, std::vector<int>> expected = Blobs(ReadFile(statePath));
     ASSERT_EQ(expected[0][0], d.first) << "the list opens on its first channel";
+    const int listHeight = place.rows * kListRow + 2;
+    const std::vector<uint32_t> closed = DrawnArea(window, d.x, place.top, d.width, listHeight);
     ASSERT_TRUE(x.Click(window, d.x + 20, d.y + kFieldHeight / 2));
-    std::this_thread::sleep_for(400ms);
+    const std::vector<uint32_t> open = DrawnArea(window, d.x, place.top, d.width, listHeight, closed);
     std::vector<TextShape> top;
     for (int row = 0; row < place.rows; ++row) top.push_back(RowText(window, d, place, row));
     // The thumb, in the bar at the list's right edge, dragged down past its end.
     const int barX = d.x + d.width - 7;
     ASSERT_TRUE(x.Drag(window, barX, place.Top(0) + 20, barX, place.Top(place.rows - 1) + kListRow / 2));
-    std::this_thread::sleep_for(400ms);
+    // The drag scrolls the list on its way: its end shows once the first row does.
+    (void)Eventually([&] { return SameText(RowText(window, d, place, 0), top[size_t(hidden)]); });  // judged below
+    DrawnArea(window, d.x, place.top, d.width, listHeight, open);
     // The list shows its last channels: each row the channel `hidden` further
     // down, and the rows that were out of sight hold channels of their own.
     for (int row = 0; row < place.rows; ++row) {
@@ -974,7 +1103,7 @@ TEST_F(EditorInputTest, ALongListScrollsWhenItsThumbIsDragged)
     ASSERT_TRUE(x.Click(window, d.x + 20, place.Middle(place.rows - 1)));
     expected[0][0] = d.first + d.items - 1;
     ExpectKeyboard(expected);
-    EXPECT_TRUE(Eventually([&] { return SameText(BoxText(window, d), last); }, 3s)) << Drawn(BoxText(window, d));
+    EXPECT_TRUE(Eventually([&] { return SameText(BoxText(window, d), last); })) << Drawn(BoxText(window, d));
     CloseNormally(window);
 }
 
@@ -1002,7 +1131,7 @@ TEST_F(EditorInputTest, AnOpenListScrollsWithTheWheelAndHomeFromTheRowsItShows)
 {
     const TestSupport::WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }, 10s));
+    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }));
     const auto frame = x.Geometry(window);
     ASSERT_TRUE(frame);
     const DropDown& d = kDropDowns[0];
@@ -1012,7 +1141,7 @@ TEST_F(EditorInputTest, AnOpenListScrollsWithTheWheelAndHomeFromTheRowsItShows)
     // The keyboard moves to channel 16 itself, and the box shows it.
     const TextShape first = BoxText(window, d);
     WriteFile(statePath, ReplaceLine(ReadFile(statePath), 0, "0: 10"));
-    ASSERT_TRUE(Eventually([&] { return !SameText(BoxText(window, d), first); }, 10s));
+    ASSERT_TRUE(Eventually([&] { return !SameText(BoxText(window, d), first); }));
     const TextShape sixteen = BoxText(window, d);
 
     const int barX = d.x + d.width - 7, barTop = place.Top(0), barEnd = place.Top(place.rows);
@@ -1033,7 +1162,7 @@ TEST_F(EditorInputTest, AnOpenListScrollsWithTheWheelAndHomeFromTheRowsItShows)
 
     // A click opens the list on its value: the last channel in the last row.
     ASSERT_TRUE(x.Click(window, d.x + 20, d.y + kFieldHeight / 2));
-    ASSERT_TRUE(Eventually([&] { return SameText(RowText(window, d, place, place.rows - 1), sixteen); }, 10s))
+    ASSERT_TRUE(Eventually([&] { return SameText(RowText(window, d, place, place.rows - 1), sixteen); }))
         << Drawn(RowText(window, d, place, place.rows - 1));
     const std::vector<TextShape> atEnd = rows();
     const ThumbRun endThumb = thumb();
@@ -1046,14 +1175,14 @@ TEST_F(EditorInputTest, AnOpenListScrollsWithTheWheelAndHomeFromTheRowsItShows)
     const std::vector<uint32_t> list = Area(window, d.x, barTop, d.width, barEnd - barTop);
     x.Wheel(-1);
     ASSERT_TRUE(x.PressKey(XK_Up));
-    ASSERT_TRUE(Eventually([&] { return Area(window, d.x, barTop, d.width, barEnd - barTop) != list; }, 10s));
+    ASSERT_TRUE(Eventually([&] { return Area(window, d.x, barTop, d.width, barEnd - barTop) != list; }));
     EXPECT_TRUE(showsFrom(atEnd, 0, 0)) << "the wheel down moved the list; its first row:\n"
                                         << Drawn(RowText(window, d, place, 0));
     EXPECT_EQ(thumb().first, endThumb.first);
 
     // Three notches up: the list shows three earlier channels.
     x.Wheel(3);
-    ASSERT_TRUE(Eventually([&] { return showsFrom(atEnd, 0, 3); }, 10s))
+    ASSERT_TRUE(Eventually([&] { return showsFrom(atEnd, 0, 3); }))
         << "the wheel up did not move the list three rows; its first row:\n"
         << Drawn(RowText(window, d, place, 0));
     const std::vector<TextShape> upThree = rows();
@@ -1061,7 +1190,7 @@ TEST_F(EditorInputTest, AnOpenListScrollsWithTheWheelAndHomeFromTheRowsItShows)
 
     // Home: the first channel in the first row, the thumb at the bar's top.
     ASSERT_TRUE(x.PressKey(XK_Home));
-    ASSERT_TRUE(Eventually([&] { return showsFrom(upThree, 0, 1); }, 10s))
+    ASSERT_TRUE(Eventually([&] { return showsFrom(upThree, 0, 1); }))
         << "Home did not bring the first row; its first row:\n"
         << Drawn(RowText(window, d, place, 0));
     const TextShape channelOne = RowText(window, d, place, 0);
@@ -1101,18 +1230,18 @@ TEST_F(EditorInputTest, FirstNoteBoxShowsTheNoteTheKeyboardHolds)
     expected[2][2] = 29;
     ExpectKeyboard(expected);
     // Both notes are named alike ("D (3)").
-    EXPECT_EQ(Area(window, 164, kFirstY - 10, 78, 20), Area(window, 164, kLastY - 10, 78, 20));
+    const auto named = [&](int y) { return Area(window, 164, y - 10, 78, 20); };
+    EXPECT_TRUE(Eventually([&] { return named(kFirstY) == named(kLastY); }));
     // The box's step counts from the note it shows: Down gives 29.
     ASSERT_TRUE(x.PressKey(XK_Down));
     expected[2][2] = 28;
     ExpectKeyboard(expected);
-    EXPECT_NE(Area(window, 164, kFirstY - 10, 78, 20), Area(window, 164, kLastY - 10, 78, 20));
+    EXPECT_TRUE(Eventually([&] { return named(kFirstY) != named(kLastY); }));
     // A change from the keyboard shows in the box: steps count from it.
     std::string state = ReadFile(statePath);
     std::string line = ParameterLine(state, 2);
     line.replace(line.find(':') + 8, 5, "13 30");  // first note 20, last note 49
-    WriteFile(statePath, ReplaceLine(state, 2, line));
-    std::this_thread::sleep_for(2s);
+    ChangeKeyboard(ReplaceLine(state, 2, line), 164, kLastY - 10, 78, 20);  // the last note's name
     expected = Blobs(ReadFile(statePath));
     ASSERT_TRUE(x.Click(window, 130, kFirstY));
     ASSERT_TRUE(x.PressKey(XK_Up));
@@ -1134,17 +1263,15 @@ TEST_F(EditorInputTest, ComboBoxesOpenMoveTakeAndCloseByKeys)
         const ListPlace place = PlaceOf(d, frame->height);
         const int listX = d.x + 4, listY = place.top + 2;
         // A click focuses the box and opens its list; Escape closes it and keeps the focus.
+        const std::vector<uint32_t> before = DrawnArea(window, listX, listY, 40, 12);
         ASSERT_TRUE(x.Click(window, d.x + 20, d.y + kFieldHeight / 2));
-        std::this_thread::sleep_for(400ms);
-        const std::vector<uint32_t> open = Area(window, listX, listY, 40, 12);
+        const std::vector<uint32_t> open = DrawnArea(window, listX, listY, 40, 12, before);
         ASSERT_TRUE(x.PressKey(XK_Escape));
-        std::this_thread::sleep_for(400ms);
-        const std::vector<uint32_t> closed = Area(window, listX, listY, 40, 12);
+        const std::vector<uint32_t> closed = DrawnArea(window, listX, listY, 40, 12, open);
         EXPECT_NE(open, closed) << "Escape leaves the list open";
         // Down opens it, Up and Down move, Enter takes the item: to the first, then the second.
         ASSERT_TRUE(x.PressKey(XK_Down));
-        std::this_thread::sleep_for(400ms);
-        EXPECT_NE(closed, Area(window, listX, listY, 40, 12)) << "Down opens no list";
+        EXPECT_NE(closed, DrawnArea(window, listX, listY, 40, 12, closed)) << "Down opens no list";
         for (int i = 0; i < d.items; ++i) ASSERT_TRUE(x.PressKey(XK_Up));
         ASSERT_TRUE(x.PressKey(XK_Return));
         expected[d.parameter][static_cast<size_t>(d.byte)] = d.first;
@@ -1154,11 +1281,13 @@ TEST_F(EditorInputTest, ComboBoxesOpenMoveTakeAndCloseByKeys)
         ASSERT_TRUE(x.PressKey(XK_Return));
         expected[d.parameter][static_cast<size_t>(d.byte)] = d.first + 1;
         ExpectKeyboard(expected);
-        // Escape leaves the choice as it was.
+        // Escape leaves the choice as it was: once the list is closed, the keyboard holds the same.
+        const std::vector<uint32_t> shut = DrawnArea(window, listX, listY, 40, 12);
         ASSERT_TRUE(x.PressKey(XK_Down));
         ASSERT_TRUE(x.PressKey(XK_Down));
+        const std::vector<uint32_t> reopened = DrawnArea(window, listX, listY, 40, 12, shut);
         ASSERT_TRUE(x.PressKey(XK_Escape));
-        std::this_thread::sleep_for(500ms);
+        DrawnArea(window, listX, listY, 40, 12, reopened);
         EXPECT_EQ(Blobs(ReadFile(statePath)), expected);
     }
     CloseNormally(window);
@@ -1240,10 +1369,18 @@ TEST_F(EditorInputTest, EveryTabMovesTheVisibleFocusToTheNextField)
     const std::vector<Field> fields = FieldsInTabOrder();
     // From the global channel's box, which a click focuses (Escape closes its list);
     // the pointer then leaves, so that no hover look comes or goes.
+    const auto frame = x.Geometry(window);
+    ASSERT_TRUE(frame);
+    const DropDown& global = kDropDowns[0];
+    const ListPlace place = PlaceOf(global, frame->height);
+    const int listHeight = place.rows * kListRow + 2;
+    const std::vector<uint32_t> closed = DrawnArea(window, global.x, place.top, global.width, listHeight);
     ASSERT_TRUE(x.Click(window, 200, 53));
+    DrawnArea(window, global.x, place.top, global.width, listHeight, closed);
     ASSERT_TRUE(x.PressKey(XK_Escape));
+    ASSERT_TRUE(Eventually([&] { return Area(window, global.x, place.top, global.width, listHeight) == closed; }));
     ASSERT_TRUE(x.MoveTo(window, 500, 707));
-    std::this_thread::sleep_for(500ms);
+    DrawnArea(window, 0, 0, frame->width, frame->height);
     std::optional<TestSupport::Picture> before = x.Capture(window);
     ASSERT_TRUE(before);
     // Each Tab takes the focus look from one field to the next and changes
@@ -1254,11 +1391,9 @@ TEST_F(EditorInputTest, EveryTabMovesTheVisibleFocusToTheNextField)
         std::optional<TestSupport::Picture> after;
         const bool moved = Eventually(
             [&] {
-                std::this_thread::sleep_for(50ms);
                 after = x.Capture(window);
                 return after && ChangedIn(*before, *after, from) && ChangedIn(*before, *after, to);
-            },
-            3s);
+            });
         ASSERT_TRUE(after);
         EXPECT_TRUE(moved) << "the focus look did not move from the one field to the other";
         EXPECT_EQ(ChangedOutside(*before, *after, from, to), "") << "a pixel changed outside both fields";
@@ -1277,42 +1412,46 @@ TEST_F(EditorInputTest, ZoneSwitchShowsItsStateWhicheverWayItChanges)
 {
     const TestSupport::WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }, 10s));
+    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }));
     std::map<int, std::vector<int>> expected = Blobs(ReadFile(statePath));
     for (int zone = 0; zone < 4; ++zone) {
         SCOPED_TRACE("zone " + std::to_string(zone + 1));
         const int sx = kZoneSwitchX[zone] - 11, sy = kZoneSwitchY - 11;
-        const std::vector<uint32_t> off = Area(window, sx, sy, 22, 22);
+        const auto fill = [](const std::vector<uint32_t>& look) { return Crop({22, 22, look}, 3, 3, 16, 16); };
+        // A click on it, the pointer leaving it at once (no hover look).
+        const auto clickOn = [&] {
+            EXPECT_TRUE(x.Click(window, kZoneSwitchX[zone], kZoneSwitchY));
+            EXPECT_TRUE(x.MoveTo(window, 500, 707));
+            expected[2 + zone][0] = 1;
+            ExpectKeyboard(expected);
+        };
+        constexpr size_t kBorder = 22 + 1;  // a pixel of its border, where the focus ring shows
+        const std::vector<uint32_t> off = DrawnArea(window, sx, sy, 22, 22);
         ASSERT_EQ(0, expected[2 + zone][0]);
         // A click switches it on: the keyboard gets it and the box shows its check mark.
-        ASSERT_TRUE(x.Click(window, kZoneSwitchX[zone], kZoneSwitchY));
-        expected[2 + zone][0] = 1;
-        ExpectKeyboard(expected);
-        ASSERT_TRUE(x.MoveTo(window, 500, 707));  // the pointer leaves: no hover look
-        std::this_thread::sleep_for(300ms);
-        const std::vector<uint32_t> on = Area(window, sx, sy, 22, 22);
-        EXPECT_NE(off, on);
+        clickOn();
+        // Its look once it shows the check mark and the focus ring, and the pointer has left.
+        std::vector<uint32_t> on, last;
+        EXPECT_TRUE(Eventually([&] {
+            last = std::exchange(on, Area(window, sx, sy, 22, 22));
+            return on.size() == off.size() && on == last && fill(on) != fill(off) && on[kBorder] != off[kBorder];
+        })) << "no check mark and focus ring";
         // The keyboard switches it off: the box shows off again (the focus ring aside, at its edge).
         std::string state = ReadFile(statePath);
         std::string line = ParameterLine(state, 2 + zone);
         line[line.find(':') + 3] = '0';
         WriteFile(statePath, ReplaceLine(state, 2 + zone, line));
-        std::this_thread::sleep_for(2s);
+        EXPECT_TRUE(Eventually([&] { return Area(window, sx + 3, sy + 3, 16, 16) == fill(off); }));
         expected = Blobs(ReadFile(statePath));
-        EXPECT_EQ(Area(window, sx + 3, sy + 3, 16, 16), Crop({22, 22, off}, 3, 3, 16, 16));
         // And a second click on again.
-        ASSERT_TRUE(x.Click(window, kZoneSwitchX[zone], kZoneSwitchY));
-        expected[2 + zone][0] = 1;
-        ExpectKeyboard(expected);
-        ASSERT_TRUE(x.MoveTo(window, 500, 707));
-        std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(Area(window, sx + 3, sy + 3, 16, 16), Crop({22, 22, on}, 3, 3, 16, 16));
+        clickOn();
+        EXPECT_TRUE(Eventually([&] { return Area(window, sx, sy, 22, 22) == on; }));
         // Keys alone: Tab from the field before it focuses it as the click did,
         // and Enter switches it off and on again.
         ASSERT_TRUE(x.Click(window, kBeforeZoneSwitch[zone].x, kBeforeZoneSwitch[zone].y));
         ASSERT_TRUE(x.MoveTo(window, 500, 707));
         ASSERT_TRUE(x.PressKey(XK_Tab));
-        EXPECT_TRUE(Eventually([&] { return Area(window, sx, sy, 22, 22) == on; }, 3s)) << "Tab shows no focus on it";
+        EXPECT_TRUE(Eventually([&] { return Area(window, sx, sy, 22, 22) == on; })) << "Tab shows no focus on it";
         for (const int state : {0, 1}) {
             SCOPED_TRACE(state ? "Enter on" : "Enter off");
             ASSERT_TRUE(x.PressKey(XK_Return));
@@ -1320,7 +1459,7 @@ TEST_F(EditorInputTest, ZoneSwitchShowsItsStateWhicheverWayItChanges)
             ExpectKeyboard(expected);
             const std::vector<uint32_t>& look = state ? on : off;
             EXPECT_TRUE(Eventually(
-                [&] { return Area(window, sx + 3, sy + 3, 16, 16) == Crop({22, 22, look}, 3, 3, 16, 16); }, 3s));
+                [&] { return Area(window, sx + 3, sy + 3, 16, 16) == Crop({22, 22, look}, 3, 3, 16, 16); }));
             EXPECT_NE(Area(window, sx, sy, 22, 22), off) << "the focus left it";
         }
         EXPECT_EQ(Area(window, sx, sy, 22, 22), on);
@@ -1336,19 +1475,25 @@ TEST_F(EditorInputTest, AZoneSwitchLeftOffAndUnfocusedLooksUntouched)
 {
     const TestSupport::WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }, 10s));
+    ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }));
     std::map<int, std::vector<int>> expected = Blobs(ReadFile(statePath));
     ASSERT_EQ(0, expected[4][0]);
     ASSERT_EQ(0, expected[5][0]);
+    int pointedAt = -1;  // the zone whose switch is under the pointer
     const auto click = [&](int zone) {
-        ASSERT_TRUE(x.MoveTo(window, kZoneSwitchX[zone], kZoneSwitchY));
-        std::this_thread::sleep_for(300ms);
+        const int sx = kZoneSwitchX[zone] - 11, sy = kZoneSwitchY - 11;
+        if (pointedAt != zone) {
+            // The pointer comes to rest on the box: its hover look shows.
+            const std::vector<uint32_t> away = Area(window, sx, sy, 22, 22);
+            ASSERT_TRUE(x.MoveTo(window, kZoneSwitchX[zone], kZoneSwitchY));
+            DrawnArea(window, sx, sy, 22, 22, away);
+            pointedAt = zone;
+        }
         ASSERT_TRUE(x.Click(window, kZoneSwitchX[zone], kZoneSwitchY));
     };
     const int boxX = kZoneSwitchX[3] - 10, boxY = kZoneSwitchY - 10;
     ASSERT_TRUE(x.MoveTo(window, 500, 707));
-    std::this_thread::sleep_for(300ms);
-    const std::vector<uint32_t> untouched = Area(window, boxX, boxY, 22, 22);
+    const std::vector<uint32_t> untouched = DrawnArea(window, boxX, boxY, 22, 22);
     // Zone 4 on by its click; Space leaves a box as it is; the second click switches it off.
     click(3);
     expected[5][0] = 1;
@@ -1367,8 +1512,7 @@ TEST_F(EditorInputTest, AZoneSwitchLeftOffAndUnfocusedLooksUntouched)
     ExpectKeyboard(expected);
     ASSERT_TRUE(x.PressKey(XK_Tab, TestSupport::Shift));
     ASSERT_TRUE(x.PressKey(XK_Tab));
-    std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(Eventually([&] { return Area(window, boxX, boxY, 22, 22) == untouched; }, 3s))
+    EXPECT_TRUE(Eventually([&] { return Area(window, boxX, boxY, 22, 22) == untouched; }))
         << "zone 4's box does not look as it did before it was touched";
     if (HasFailure()) x.SavePicture(window, "zone-switch-left-off.png");
     CloseNormally(window);

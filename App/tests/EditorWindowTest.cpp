@@ -8,13 +8,15 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Eventually.h"
@@ -34,6 +36,9 @@ using TestSupport::X11Driver;
 constexpr const char* kTitle = "Tarsel Preset Editor";
 // The main control's minimum: every edit panel whole.
 constexpr int kMinimumWidth = 1002, kMinimumHeight = 686;
+// Help > About, in the window's coordinates: the menu's title, then its row.
+constexpr int kHelpMenuX = 84, kMenuY = 13, kAboutRowX = 124, kAboutRowY = 36;
+constexpr int kMenuRowsY = 24, kMenuRowHeight = 24;
 
 bool operator==(const WindowGeometry& a, const WindowGeometry& b)
 {
@@ -63,7 +68,7 @@ protected:
         windowManager = std::make_unique<TestProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
                                                       std::map<std::string, std::string>{{"HOME", folder.Path() + "/home"}});
         ASSERT_TRUE(windowManager->Started()) << windowManager->Error();
-        ASSERT_TRUE(Eventually([&] { return WindowManagerRuns(); }, 20s))
+        ASSERT_TRUE(Eventually([&] { return WindowManagerRuns(); }))
             << "openbox did not start: " << windowManager->ErrorOutput();
     }
 
@@ -91,13 +96,17 @@ protected:
     {
         return {{"XDG_CONFIG_HOME", folder.Path() + "/config"},
                 {"XDG_DATA_HOME", folder.Path() + "/data"},
+                // The test's own single-instance folders: its editor neither
+                // finds nor is found by an editor outside the test.
                 {"XDG_RUNTIME_DIR", folder.Path() + "/runtime"},
-                // A start also looks for the editor under the cache folder.
+                {"TMPDIR", folder.Path()},
                 {"XDG_CACHE_HOME", folder.Path() + "/cache"},
                 {"XDG_DOCUMENTS_DIR", folder.Path() + "/documents"},
                 {"TARSEL_SIMULATOR_STATE", folder.Path() + "/keyboard.txt"},
                 {"TARSEL_FILE_CHOOSER", FAKE_FILE_CHOOSER_TOOL},
                 {"FAKE_CHOOSER_LOG", ChooserLog()},
+                // A click right after the focus came is a click, not the focusing one.
+                {"SDL_MOUSE_FOCUS_CLICKTHROUGH", "1"},
                 {"ASAN_OPTIONS", "detect_leaks=0"}};
     }
 
@@ -113,11 +122,58 @@ protected:
     {
         editor = std::make_unique<TestProcess>(std::vector<std::string>{TARSEL_EDITOR}, Environment());
         EXPECT_TRUE(editor->Started()) << editor->Error();
-        const auto window = x.FindWindow(kTitle, 60s);
+        const auto window = x.FindWindow(kTitle, kEventuallyTimeout);
         EXPECT_TRUE(window) << "no editor window; stderr: " << editor->ErrorOutput();
-        // The first frames and the engine's first values.
-        std::this_thread::sleep_for(2s);
-        return window.value_or(0);
+        if (!window) return 0;
+        WaitForFrame(*window);
+        return *window;
+    }
+
+    // Waits until the window shows a frame: more than one colour, the same
+    // (size and pixels) in two captures in a row.
+    void WaitForFrame(WindowId window)
+    {
+        std::optional<TestSupport::Picture> last;
+        const bool drawn = Eventually([&] {
+            std::optional<TestSupport::Picture> now = x.Capture(window);
+            const bool done = now && last && now->width == last->width && now->pixels == last->pixels &&
+                              std::any_of(now->pixels.begin(), now->pixels.end(),
+                                          [&](uint32_t p) { return p != now->pixels.front(); });
+            last = std::move(now);
+            return done;
+        });
+        if (!drawn) ADD_FAILURE() << "the window shows no frame";
+    }
+
+    // A rectangle of the window as the screen shows it; empty when the window is gone.
+    std::vector<uint32_t> Area(WindowId window, int x0, int y0, int width, int height)
+    {
+        std::optional<TestSupport::Picture> picture = x.Capture(window, x0, y0, width, height);
+        return picture ? std::move(picture->pixels) : std::vector<uint32_t>{};
+    }
+
+    // The rectangle once it shows other than `before` (unless that is empty),
+    // and the same in two captures in a row.
+    std::vector<uint32_t> DrawnArea(WindowId window, int x0, int y0, int width, int height,
+                                    const std::vector<uint32_t>& before = {})
+    {
+        std::vector<uint32_t> last;
+        const bool drawn = Eventually([&] {
+            std::vector<uint32_t> now = Area(window, x0, y0, width, height);
+            const bool done = !now.empty() && now != before && now == last;
+            last = std::move(now);
+            return done;
+        });
+        if (!drawn) ADD_FAILURE() << "nothing new drawn at " << x0 << "," << y0 << " " << width << "x" << height;
+        return last;
+    }
+
+    // Opens Help and waits until its row is drawn.
+    void OpenHelpMenu(WindowId window)
+    {
+        const std::vector<uint32_t> closed = DrawnArea(window, kHelpMenuX - 10, kMenuRowsY, 150, kMenuRowHeight);
+        ASSERT_TRUE(x.Click(window, kHelpMenuX, kMenuY));
+        DrawnArea(window, kHelpMenuX - 10, kMenuRowsY, 150, kMenuRowHeight, closed);
     }
 
     void CloseEditor(WindowId window)
@@ -132,17 +188,40 @@ protected:
         return x.Geometry(window).value_or(WindowGeometry{});
     }
 
-    // Waits until the window's place has settled (no change for a while).
-    WindowGeometry Settled(WindowId window)
+    // The window's place once it stands where asked: where `asked` holds.
+    template <class Asked>
+    WindowGeometry StandsWhere(WindowId window, Asked asked, const std::string& what)
     {
-        WindowGeometry last = Geometry(window);
-        for (int quiet = 0, tries = 0; quiet < 5 && tries < 100; ++tries) {
-            std::this_thread::sleep_for(100ms);
-            const WindowGeometry now = Geometry(window);
-            quiet = now == last ? quiet + 1 : 0;
-            last = now;
-        }
-        return last;
+        WindowGeometry now;
+        EXPECT_TRUE(Eventually([&] {
+            now = Geometry(window);
+            return IsShown(window) && asked(now);
+        })) << "not "
+            << what << ": " << Text(now);
+        return now;
+    }
+    WindowGeometry StandsAt(WindowId window, const WindowGeometry& place)
+    {
+        return StandsWhere(window, [&](const WindowGeometry& g) { return g == place; }, "at " + Text(place));
+    }
+    WindowGeometry StandsSized(WindowId window, int width, int height)
+    {
+        return StandsWhere(
+            window, [&](const WindowGeometry& g) { return g.width == width && g.height == height; },
+            "sized " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    // Where a start without a usable saved place opens it: centred on the
+    // screen (the window manager's title bar aside).
+    WindowGeometry StandsCentred(WindowId window)
+    {
+        const int width = DisplayWidth(display.get(), 0), height = DisplayHeight(display.get(), 0);
+        return StandsWhere(
+            window,
+            [&](const WindowGeometry& g) {
+                return g.width > 0 && std::abs(g.x + g.width / 2 - width / 2) <= 16 &&
+                       std::abs(g.y + g.height / 2 - height / 2) <= 32;
+            },
+            "centred");
     }
 
     // As a pager or a tool such as xdotool asks: through the window manager.
@@ -196,20 +275,15 @@ TEST_F(EditorWindowTest, ClosedAtAPlaceAndSizeItOpensThereAgain)
 {
     WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    const WindowGeometry first = Settled(window);
-    const WindowGeometry screen{0, 0, DisplayWidth(display.get(), 0), DisplayHeight(display.get(), 0)};
-    EXPECT_NEAR(first.x + first.width / 2, screen.width / 2, 16) << "opens centred: " << Text(first);
-    EXPECT_NEAR(first.y + first.height / 2, screen.height / 2, 32) << "opens centred: " << Text(first);
+    StandsCentred(window);
 
     MoveResize(window, 100, 80, 1100, 760);
-    const WindowGeometry placed = Settled(window);
-    ASSERT_EQ(placed.width, 1100);
-    ASSERT_EQ(placed.height, 760);
+    const WindowGeometry placed = StandsSized(window, 1100, 760);
     CloseEditor(window);
 
     window = StartEditor();
     ASSERT_NE(window, 0u);
-    EXPECT_EQ(Text(Settled(window)), Text(placed));
+    EXPECT_EQ(Text(StandsAt(window, placed)), Text(placed));
     CloseEditor(window);
 }
 
@@ -217,7 +291,7 @@ TEST_F(EditorWindowTest, ADamagedOrForeignPlacementOpensCentredAtTheDefaultSize)
 {
     WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    const WindowGeometry fresh = Settled(window);
+    const WindowGeometry fresh = StandsCentred(window);
     CloseEditor(window);
     // A frame on a screen that is not there, then a record cut short.
     for (const std::string& record : {PlacementRecord(10000, 10000, 11100, 10760), std::string("2C000000010203")}) {
@@ -225,7 +299,7 @@ TEST_F(EditorWindowTest, ADamagedOrForeignPlacementOpensCentredAtTheDefaultSize)
         WriteSavedPlacement(record);
         window = StartEditor();
         ASSERT_NE(window, 0u);
-        EXPECT_EQ(Text(Settled(window)), Text(fresh));
+        EXPECT_EQ(Text(StandsAt(window, fresh)), Text(fresh));
         CloseEditor(window);
     }
 }
@@ -234,7 +308,7 @@ TEST_F(EditorWindowTest, ASmallPlaceSavedInACornerOpensCentredRatherThanOffScree
 {
     WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    const WindowGeometry fresh = Settled(window);
+    const WindowGeometry fresh = StandsCentred(window);
     CloseEditor(window);
     const int width = DisplayWidth(display.get(), 0), height = DisplayHeight(display.get(), 0);
     // Each fits the screen as saved; grown to the minimum it would not.
@@ -247,7 +321,7 @@ TEST_F(EditorWindowTest, ASmallPlaceSavedInACornerOpensCentredRatherThanOffScree
         WriteSavedPlacement(record);
         window = StartEditor();
         ASSERT_NE(window, 0u);
-        const WindowGeometry shown = Settled(window);
+        const WindowGeometry shown = StandsAt(window, fresh);
         EXPECT_EQ(Text(shown), Text(fresh));
         EXPECT_LE(shown.x + shown.width, width) << Text(shown);
         EXPECT_LE(shown.y + shown.height, height) << Text(shown);
@@ -268,7 +342,7 @@ TEST_F(EditorWindowTest, ASettingsFileTooLargeToReadIsMovedAsideAndTheNextCloseK
     WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
     MoveResize(window, 100, 80, 1100, 760);
-    const WindowGeometry placed = Settled(window);
+    const WindowGeometry placed = StandsSized(window, 1100, 760);
     CloseEditor(window);
     EXPECT_NE(editor->ErrorOutput().find("moved aside to " + settings + ".too-large"), std::string::npos)
         << editor->ErrorOutput();
@@ -278,7 +352,7 @@ TEST_F(EditorWindowTest, ASettingsFileTooLargeToReadIsMovedAsideAndTheNextCloseK
 
     window = StartEditor();
     ASSERT_NE(window, 0u);
-    EXPECT_EQ(Text(Settled(window)), Text(placed));
+    EXPECT_EQ(Text(StandsAt(window, placed)), Text(placed));
     CloseEditor(window);
 }
 
@@ -294,7 +368,7 @@ TEST_F(EditorWindowTest, ASettingsFileJustUnderItsLimitIsNeverSavedPastIt)
         const WindowId window = StartEditor();
         ASSERT_NE(window, 0u);
         MoveResize(window, 100, 80, 1100, 760);
-        (void)Settled(window);
+        (void)StandsSized(window, 1100, 760);
         CloseEditor(window);
         // Each start still reads it; the place it cannot hold is not saved.
         const std::string said = editor->ErrorOutput();
@@ -308,10 +382,10 @@ TEST_F(EditorWindowTest, AResizeKeepsThePlaceAndTheMinimumHolds)
 {
     const WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    const WindowGeometry before = Settled(window);
+    const WindowGeometry before = StandsCentred(window);
     // The right and bottom edges pulled out.
     Resize(window, before.width + 120, before.height + 40);
-    WindowGeometry after = Settled(window);
+    WindowGeometry after = StandsSized(window, before.width + 120, before.height + 40);
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.y, before.y);
     EXPECT_EQ(after.width, before.width + 120);
@@ -319,7 +393,7 @@ TEST_F(EditorWindowTest, AResizeKeepsThePlaceAndTheMinimumHolds)
 
     // Dragged far smaller: it stops at the minimum, still in its place.
     Resize(window, 400, 300);
-    after = Settled(window);
+    after = StandsSized(window, kMinimumWidth, kMinimumHeight);
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.y, before.y);
     EXPECT_EQ(after.width, kMinimumWidth);
@@ -331,25 +405,22 @@ TEST_F(EditorWindowTest, AfterMinimiseAndRestoreTheScreenShowsTheEditorAgain)
 {
     const WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    const WindowGeometry place = Settled(window);
+    const WindowGeometry place = StandsCentred(window);
     const std::vector<unsigned long> before = ScreenPixels(place);
     ASSERT_FALSE(before.empty());
 
     XIconifyWindow(display.get(), window, DefaultScreen(display.get()));
     XSync(display.get(), False);
-    ASSERT_TRUE(Eventually([&] { return !IsShown(window); }, 10s)) << "not minimised";
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Eventually([&] { return !IsShown(window) && ScreenPixels(place) != before; })) << "not minimised";
     XMapWindow(display.get(), window);  // as the task bar restores it
     XSync(display.get(), False);
-    ASSERT_TRUE(Eventually([&] { return IsShown(window); }, 10s)) << "not restored";
+    ASSERT_TRUE(Eventually([&] { return IsShown(window); })) << "not restored";
+    StandsAt(window, place);
     std::vector<unsigned long> after;
-    const bool same = Eventually(
-        [&] {
-            std::this_thread::sleep_for(100ms);
-            after = ScreenPixels(Settled(window));
-            return after == before;
-        },
-        15s);
+    const bool same = Eventually([&] {
+        after = ScreenPixels(place);
+        return after == before;
+    });
     size_t differing = 0;
     for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) differing += before[i] != after[i];
     EXPECT_TRUE(same) << differing << " of " << before.size() << " sampled pixels differ after the restore";
@@ -363,71 +434,74 @@ TEST_F(EditorWindowTest, KeysTypedWhileAnotherWindowIsActiveDoNotReachTheEditor)
     Display* d = display.get();
     const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 20, 20, 200, 120, 0, 0, 0xFFFFFF);
     XStoreName(d, other, "Another program");
+    XSelectInput(d, other, KeyPressMask);
     XMapWindow(d, other);
     XSync(d, False);
-    const auto found = x.FindWindow("Another program", 10s);
+    const auto found = x.FindWindow("Another program", kEventuallyTimeout);
     ASSERT_TRUE(found);
     ASSERT_TRUE(x.Focus(*found));
 
-    // Ctrl+O would open the file chooser in the editor.
+    // Ctrl+O would open the file chooser in the editor. The other window
+    // gets the key: the server gives a key to one window only.
     ASSERT_TRUE(x.PressKey(XK_o, TestSupport::Ctrl));
-    std::this_thread::sleep_for(2s);
+    XEvent event{};
+    EXPECT_TRUE(Eventually([&] { return XCheckTypedWindowEvent(d, other, KeyPress, &event) == True; }))
+        << "the other window got no key";
     EXPECT_FALSE(std::filesystem::exists(ChooserLog())) << "the editor took a key typed into another window";
 
-    // The same key with the editor active does reach it.
+    // The same key with the editor active does reach it, and only this one did.
     ASSERT_TRUE(x.Focus(window));
-    std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(x.PressKey(XK_o, TestSupport::Ctrl));
-    EXPECT_TRUE(Eventually([&] { return std::filesystem::exists(ChooserLog()); }, 20s))
+    EXPECT_TRUE(Eventually([&] { return std::filesystem::exists(ChooserLog()); }))
         << "the editor heard nothing while active";
     XDestroyWindow(d, other);
     XSync(d, False);
-    std::this_thread::sleep_for(1s);
+    // Back from the chooser, the editor opens its menu again.
+    ASSERT_NO_FATAL_FAILURE(OpenHelpMenu(window));
+    const std::string chosen = TempFolder::ReadText(ChooserLog());
+    EXPECT_EQ(std::count(chosen.begin(), chosen.end(), '\n'), 1) << chosen;
+    ASSERT_TRUE(x.PressKey(XK_Escape));
     CloseEditor(window);
 }
 
-// Help > About, in the window's coordinates: the menu's title, then its row.
-constexpr int kHelpMenuX = 84, kMenuY = 13, kAboutRowX = 124, kAboutRowY = 36;
 constexpr const char* kAboutTitle = "About Tarsel Preset Editor";
 
 TEST_F(EditorWindowTest, AClickOnTheEditorLeavesTheAboutBoxInFrontAndItsKeysStillEndIt)
 {
     const WindowId window = StartEditor();
     ASSERT_NE(window, 0u);
-    const WindowGeometry editorPlace = Settled(window);
+    const WindowGeometry editorPlace = StandsCentred(window);
     for (const unsigned long key : {XK_Escape, XK_Return}) {
         SCOPED_TRACE(key == XK_Escape ? "Escape" : "Return");
-        ASSERT_TRUE(x.Click(window, kHelpMenuX, kMenuY));
-        std::this_thread::sleep_for(1500ms);
+        ASSERT_NO_FATAL_FAILURE(OpenHelpMenu(window));
         ASSERT_TRUE(x.Click(window, kAboutRowX, kAboutRowY));
-        const auto about = x.FindWindow(kAboutTitle, 30s);
+        const auto about = x.FindWindow(kAboutTitle, kEventuallyTimeout);
         ASSERT_TRUE(about) << "no About box; titles: " << ::testing::PrintToString(x.TopLevelTitles());
-        const WindowGeometry boxPlace = Settled(*about);
+        // The box drawn where it stands, and in front with the focus.
+        const WindowGeometry boxPlace = StandsWhere(
+            *about, [](const WindowGeometry& g) { return g.width > 0; }, "shown");
+        WaitForFrame(*about);
         std::vector<unsigned long> box;
-        ASSERT_TRUE(Eventually(
-            [&] {
-                std::this_thread::sleep_for(200ms);
-                const std::vector<unsigned long> last = box;
-                box = ScreenPixels(boxPlace);
-                return box == last;
-            },
-            10s))
-            << "the box keeps changing";
+        ASSERT_TRUE(Eventually([&] {
+            const std::vector<unsigned long> last = box;
+            box = ScreenPixels(Geometry(*about));
+            return !box.empty() && box == last && x.IsAbove(*about, window);
+        })) << "the box keeps changing";
+        ASSERT_EQ(Text(Geometry(*about)), Text(boxPlace));
 
         // Beside the box, on the editor's left edge: a window manager raises what is clicked.
         const int clickX = 10, clickY = editorPlace.height / 2;
         ASSERT_LT(editorPlace.x + clickX, boxPlace.x) << Text(boxPlace);
         ASSERT_TRUE(x.Click(window, clickX, clickY));
-        std::this_thread::sleep_for(1s);
+        // The click brings the box forward with the focus.
+        EXPECT_TRUE(Eventually([&] { return FocusedWindow() == *about; })) << "the box did not take the focus";
         EXPECT_TRUE(x.IsAbove(*about, window)) << "the editor came over its box";
         EXPECT_TRUE(ScreenPixels(boxPlace) == box) << "the screen no longer shows the box as it was";
 
         ASSERT_TRUE(x.PressKey(key));
-        ASSERT_TRUE(x.WaitUntilGone(kAboutTitle, 20s)) << "the key did not end the box";
-        // The editor takes the keys again (the window manager hands the focus
-        // back). SDL drops a click that follows a focus gain within 10 ms.
-        EXPECT_TRUE(Eventually([&] { return FocusedWindow() == window; }, 10s));
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(x.WaitUntilGone(kAboutTitle, kEventuallyTimeout)) << "the key did not end the box";
+        // The editor takes the keys again (the window manager hands the focus back).
+        EXPECT_TRUE(Eventually([&] { return FocusedWindow() == window; }));
     }
     EXPECT_TRUE(editor->IsRunning());
     CloseEditor(window);

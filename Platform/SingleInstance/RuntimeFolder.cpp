@@ -9,6 +9,13 @@
 namespace Platform::SingleInstance {
 namespace {
 
+// The temporary folder's root as POSIX programs take it.
+std::string TempRoot()
+{
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && tmp[0] == '/') return tmp;
+    return "/tmp";
+}
+
 std::string CacheHome()
 {
     if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') return cache;
@@ -51,7 +58,7 @@ std::string SessionRuntimeFolder(const std::string& root)
 
 FolderChoices EnvironmentFolderChoices()
 {
-    return FolderChoices{std::getenv("XDG_RUNTIME_DIR"), "/tmp", CacheHome(), "/run/user"};
+    return FolderChoices{std::getenv("XDG_RUNTIME_DIR"), TempRoot(), CacheHome(), "/run/user"};
 }
 
 std::string RuntimeFolder(const FolderChoices& choices)
@@ -68,8 +75,10 @@ std::vector<std::string> RuntimeFolders(const FolderChoices& choices)
 {
     std::vector<std::string> folders;
     if (IsPrivateRuntimeDir(choices.xdgRuntimeDir)) folders.emplace_back(choices.xdgRuntimeDir);
+    // A desktop start's runtime folder is the session's; a start without a
+    // usable one looks there too. A start given another (a test's) keeps to it.
     const std::string session = SessionRuntimeFolder(choices.sessionRuntimeRoot);
-    if (!session.empty() && (folders.empty() || folders.front() != session)) folders.push_back(session);
+    if (!session.empty() && folders.empty()) folders.push_back(session);
     for (const std::string& base : {choices.tmp, choices.cacheHome}) {
         const std::string path = base + "/" + OwnName();
         if (!base.empty() && IsOwnRealFolder(path)) folders.push_back(path);

@@ -6,7 +6,8 @@
 // else can receive a hand-over or switch the guard off.
 // A start without $XDG_RUNTIME_DIR (under su, ssh or cron) also looks in the
 // runtime folder the desktop session made for the user, where an editor
-// started from the desktop keeps its lock.
+// started from the desktop keeps its lock. A start given a runtime folder of
+// its own and $TMPDIR (a test's editor) neither finds nor is found by others.
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace Platform::SingleInstance {
 
 struct FolderChoices {
     const char* xdgRuntimeDir = nullptr;  // may be null
-    std::string tmp = "/tmp";
+    std::string tmp = "/tmp";  // $TMPDIR when it is an absolute path
     std::string cacheHome;  // $XDG_CACHE_HOME, else $HOME/.cache; empty: none
     // Where the session manager makes each user's runtime folder, named by
     // the uid ("/run/user"); empty: none.
@@ -26,9 +27,10 @@ FolderChoices EnvironmentFolderChoices();
 // The first usable of the three; empty when none can be used.
 std::string RuntimeFolder(const FolderChoices& choices);
 // Each of the three that exists and is private, whatever took the others,
-// and the session's runtime folder of this user when it is a real folder of
-// this user with mode 0700: where an editor started earlier, under other
-// conditions, may run. None is made.
+// and, unless $XDG_RUNTIME_DIR gave a usable folder, the session's runtime
+// folder of this user when it is a real folder of this user with mode 0700:
+// where an editor started earlier, under other conditions, may run. None is
+// made.
 std::vector<std::string> RuntimeFolders(const FolderChoices& choices);
 
 // Whether path is a folder (links followed) owned by this user that no one

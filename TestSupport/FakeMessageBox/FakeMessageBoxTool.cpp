@@ -5,8 +5,11 @@
 // n-th run (the n-th argument line of the log) takes the n-th item, 0 past
 // the end. An item is an exit code, or "hold": the box stays open until the
 // program is ended by a signal, which it notes in the log as
-// "# ended by signal <n>".
+// "# ended by signal <n>". A box that answers notes as it exits
+// "# ended with <code>, pid <pid>": once that process is gone (reaped), the
+// editor has taken the answer and heeds input again.
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,5 +67,8 @@ int main(int argc, char** argv)
     }
     const std::string answer = AnswerFor(CountRuns(log));
     if (answer == "hold") return HoldUntilEnded(log);
-    return std::atoi(answer.c_str());
+    const int code = std::atoi(answer.c_str());
+    TestSupport::AppendToFile(
+        log, "# ended with " + std::to_string(code) + ", pid " + std::to_string(::getpid()) + "\n");
+    return code;
 }

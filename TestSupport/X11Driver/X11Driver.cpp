@@ -17,7 +17,6 @@ namespace TestSupport {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
-constexpr auto kAfterFocus = std::chrono::milliseconds(50);
 // How deep under the root a titled window may sit: a window manager puts the
 // client window inside a frame or two.
 constexpr int kSearchDepth = 3;
@@ -313,9 +312,6 @@ bool X11Driver::Focus(WindowId window)
     Window focused = 0;
     int revert = 0;
     XGetInputFocus(mDisplay->handle, &focused, &revert);
-    // SDL drops a click that comes within 10 ms of gaining the focus, as the
-    // click that gave it.
-    std::this_thread::sleep_for(kAfterFocus);
     return focused == window;
 }
 
@@ -377,13 +373,19 @@ std::optional<Picture> X11Driver::Capture(WindowId window)
     if (!IsConnected()) return std::nullopt;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(mDisplay->handle, window, &attributes)) return std::nullopt;
-    XImage* image = XGetImage(mDisplay->handle, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return std::nullopt;
-    Picture picture{attributes.width, attributes.height, {}};
-    picture.pixels.reserve(static_cast<size_t>(attributes.width) * static_cast<size_t>(attributes.height));
-    for (int y = 0; y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) picture.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFFu);
+    return Capture(window, 0, 0, attributes.width, attributes.height);
+}
+
+std::optional<Picture> X11Driver::Capture(WindowId window, int x0, int y0, int width, int height)
+{
+    if (!IsConnected() || x0 < 0 || y0 < 0 || width <= 0 || height <= 0) return std::nullopt;
+    XImage* image = XGetImage(mDisplay->handle, window, x0, y0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;  // also a rectangle reaching past the window
+    Picture picture{width, height, {}};
+    picture.pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) picture.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFFu);
     }
     XDestroyImage(image);
     return picture;

@@ -79,6 +79,9 @@ public:
     bool PressKey(unsigned long keysym, unsigned modifiers = NoModifier);
     // Printable ASCII, newline and tab; false for anything else, typing nothing.
     bool Type(const std::string& text);
+    // Raises the window and gives it the focus. An SDL program takes a click
+    // that it handles within 10 ms of the focus as the focusing one and drops
+    // it, unless SDL_MOUSE_FOCUS_CLICKTHROUGH is 1: run it so.
     bool Focus(WindowId window);
     // Asks the window to close, as a window manager's close box does
     // (WM_DELETE_WINDOW); Xvfb runs no window manager to do it.
@@ -87,6 +90,8 @@ public:
     // The window's pixels as the screen shows them, written as a PNG file.
     bool SavePicture(WindowId window, const std::string& pngPath);
     std::optional<Picture> Capture(WindowId window);
+    // A rectangle of it; none when the rectangle reaches past the window.
+    std::optional<Picture> Capture(WindowId window, int x, int y, int width, int height);
 
     // Waits until the server has handled every request sent so far.
     void Sync();

@@ -126,8 +126,7 @@ private:
                     seen = seen || (r.name == u"NID_PARAM_MODULE_STATE_CHANGE" && HasId(r, -8));
                 }
                 return seen;
-            },
-            std::chrono::seconds(2));
+            });
     }
 
     static bool HasId(const EngineTest::Received& r, int32_t id)

@@ -47,7 +47,7 @@ const Operation kOperations[] = {
 // worker lets go of a comm just after its last delivery.
 bool SoleHolder(const RCPtr<LMidiComm>& comm)
 {
-    return Eventually([&] { return comm->GetRefCount() == 1; }, std::chrono::seconds(1));
+    return Eventually([&] { return comm->GetRefCount() == 1; });
 }
 
 bool NoPortsOpen(const RCPtr<LMidiComm>& comm)
@@ -222,7 +222,7 @@ TEST_F(CommTest, SubscribersDroppedDuringTheWaitFailTheUnsubscription)
         Script(script);
         std::thread dropper([&] {
             // Drops the clients whether or not the request went out.
-            (void)Eventually([&] { return !loopback->SentMessages().empty(); }, std::chrono::seconds(2));
+            (void)Eventually([&] { return !loopback->SentMessages().empty(); });
             EXPECT_GE(manager->GetComm()->ReleaseAllClients(), 0);
         });
         EXPECT_EQ(FailureText([&] { c.run(*manager); }), c.text);
@@ -303,8 +303,8 @@ TEST_F(CommTest, GetsShareOneDeliveryThreadThatEndsWithTheManager)
     RCPtr<QV::LMidiCapturePort> input;
     ASSERT_EQ(left->OpenCapturePort(LMidiManager::kPortName, input), QV::S_OK);
     loopback->Inject(DumpOf(DefaultBlobs()));
-    ASSERT_TRUE(loopback->WaitUntilIdle(std::chrono::seconds(2)));
-    EXPECT_FALSE(Eventually([&] { return !late->Get().empty(); }, std::chrono::milliseconds(200)));
+    ASSERT_TRUE(loopback->WaitUntilIdle(kEventuallyTimeout));
+    EXPECT_TRUE(late->Get().empty());
     input.Reset();
     late->UnregisterAllNotifications();
 }

@@ -101,7 +101,7 @@ TEST_F(PresetTest, BadRepliesEndInNoDumpAndChangeNothing)
         EXPECT_EQ(getter.GetPresetFromMidiDevice(-1), c.result);
         if (!c.late.empty()) loopback->Inject(c.late);
         // Whatever is still under way arrives, and is not taken either.
-        EXPECT_TRUE(loopback->WaitUntilIdle(std::chrono::seconds(2)));
+        EXPECT_TRUE(loopback->WaitUntilIdle(kEventuallyTimeout));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(EngineBlobs(), c.appliesOther ? OtherBlobs() : before);
         EXPECT_EQ(getter.IsPresetGateOpen(), c.result == 0);
@@ -129,7 +129,7 @@ TEST_F(PresetTest, AReplyAtTheEndOfTheWaitIsAppliedOnlyWhenReported)
         const QV::RCPtr<LMidiManager> fast = LMidiManager::Create({kWaitMs, 2000});
         const int32_t result = fast->GetPresetFromMidiDevice(-1);
         ASSERT_TRUE(result == 0 || result == LMidiManager::kNoDump) << result;
-        loopback->WaitUntilIdle(std::chrono::seconds(2));
+        EXPECT_TRUE(loopback->WaitUntilIdle(kEventuallyTimeout));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(EngineBlobs(), result == 0 ? next : before) << i;
         applied += result == 0;

@@ -72,7 +72,7 @@ protected:
         posts = nullptr;
         QV::LNotificationCenterManager::ResetInstance();
     }
-    // Drains until `done` holds for what arrived, for up to two seconds.
+    // Drains until `done` holds for what arrived (the suite's deadline bounds a broken run).
     std::vector<Received> CollectUntil(const std::function<bool(const std::vector<Received>&)>& done)
     {
         std::vector<Received> all;
@@ -80,8 +80,7 @@ protected:
             [&] {
                 for (Received& r : posts->Take()) all.push_back(std::move(r));
                 return done(all);
-            },
-            std::chrono::seconds(2));  // callers check what arrived
+            });  // callers check what arrived
         return all;
     }
     static bool HasChangeOf(const std::vector<Received>& all, int32_t id)
@@ -338,8 +337,8 @@ TEST_F(EngineFixture, SelectingAConnectedRemoteDeviceStartsTheWorker)
         EXPECT_EQ(engine->SelectDevice(RemoteDevice(5)), c.selectResult);
         EXPECT_EQ(engine->GetConnectionState(), LRootModuleEngine::kConnected);
         EXPECT_EQ(engine->IsKeyboardConnected(), c.selectResult >= 0);
-        // A running worker sleeps out its cycles; an idle one never sleeps.
-        EXPECT_EQ(Eventually([&] { return !time.Sleeps().empty(); }, std::chrono::milliseconds(200)), c.workerRuns);
+        // A running worker sleeps out its cycles; StartWorker tells whether it ran.
+        if (c.workerRuns) EXPECT_EVENTUALLY(!time.Sleeps().empty());
         EXPECT_EQ(engine->StartWorker(), c.workerRuns ? 1 : 0);
         EXPECT_TRUE(engine->WaitForWorkerStop());
     }
@@ -379,11 +378,10 @@ TEST_F(EngineFixture, ANonNumberDeviceIdIsReportedOnce)
     time.ClearSleeps();
     EXPECT_EQ(engine->EnableDeviceScan(true), 0);
     // Two full queries with their polls, each of which compares the list.
-    for (int i = 0; i < 8000; ++i) {
+    (void)Eventually([&] {
         const auto sleeps = time.Sleeps();
-        if (std::count(sleeps.begin(), sleeps.end(), 1500u) >= 2) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return std::count(sleeps.begin(), sleeps.end(), 1500u) >= 2;
+    });  // checked below
     EXPECT_EQ(engine->EnableDeviceScan(false), 0);
     EXPECT_TRUE(engine->WaitForWorkerStop());
     const auto sleeps = time.Sleeps();

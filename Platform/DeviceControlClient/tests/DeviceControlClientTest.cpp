@@ -12,6 +12,7 @@
 #include "DeviceControlClientApi.h"
 #include "DynamicLibrary.h"
 #include "Eventually.h"
+#include "ThreadState.h"
 #include "SimulatorControl.h"
 
 namespace {
@@ -118,8 +119,13 @@ TEST_F(DeviceControlClientTest, DisconnectWaitsForARunningCallbackAndEndsTheRest
     ASSERT_EQ(mInjectBurst(-100, 10), 0);
     ASSERT_EVENTUALLY(probe.entered);
 
-    auto disconnect = std::async(std::launch::async, [&] { return mDisconnect(&mKeyboard); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::atomic<pid_t> disconnecting{0};
+    auto disconnect = std::async(std::launch::async, [&] {
+        disconnecting = TestSupport::ThisThreadId();
+        return mDisconnect(&mKeyboard);
+    });
+    // The disconnect has begun: it waits for the running callback.
+    EXPECT_TRUE(Eventually([&] { return disconnecting && TestSupport::IsAsleep(disconnecting); }));
     probe.release = true;
     EXPECT_EQ(disconnect.get(), 0);
     // Returned only once the running callback was over; the other nine are gone.

@@ -15,6 +15,7 @@
 #include "InstanceGuard.h"
 #include "InstanceMessage.h"
 #include "RuntimeFolder.h"
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 
 namespace {
@@ -490,6 +491,61 @@ TEST(RuntimeFolderTest, StartsWithAndWithoutTheSessionsRuntimeFolderFindEachOthe
         EXPECT_EQ(later.Acquire(), Role::kOtherRunning);
         EXPECT_TRUE(later.SendToRunning(row.what));
         EXPECT_EQ(editor.TakeReceived(), Texts{row.what});
+    }
+}
+
+// A test's editor, given a runtime folder and a temporary folder of its own,
+// and the user's editor, started from the desktop or without
+// $XDG_RUNTIME_DIR: neither finds the other, whichever starts first. Two
+// starts with the same folders still find each other.
+TEST(RuntimeFolderTest, AStartGivenFoldersOfItsOwnKeepsApartFromTheUsersEditor)
+{
+    TempFolder base{"runtime-apart"};
+    const std::string root = base / "run-user";
+    const std::string session = root + "/" + std::to_string(::getuid());
+    const std::string own = base / "own-runtime";
+    for (const std::string& path : {session, own}) {
+        std::filesystem::create_directories(path);
+        ::chmod(path.c_str(), 0700);
+    }
+    std::filesystem::create_directories(base / "tmp");
+    std::filesystem::create_directories(base / "own-tmp");
+    const FolderChoices desktop{session.c_str(), base / "tmp", base / "cache", root};
+    const FolderChoices bare{nullptr, base / "tmp", base / "cache", root};
+    const FolderChoices test{own.c_str(), base / "own-tmp", base / "own-cache", root};
+    struct Row {
+        const char* what;
+        const FolderChoices& first;
+        const FolderChoices& later;
+    };
+    const Row rows[] = {{"desktop editor, then the test's", desktop, test},
+                        {"bare editor, then the test's", bare, test},
+                        {"the test's editor, then a desktop start", test, desktop},
+                        {"the test's editor, then a bare start", test, bare}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        InstanceGuard first(kName, nullptr, row.first);
+        ASSERT_EQ(first.Acquire(), Role::kFirst);
+        InstanceGuard later(kName, nullptr, row.later);
+        EXPECT_EQ(later.Acquire(), Role::kFirst);
+        InstanceGuard again(kName, nullptr, row.later);
+        EXPECT_EQ(again.Acquire(), Role::kOtherRunning);
+    }
+}
+
+// The temporary folder's root is $TMPDIR when that is an absolute path, as
+// for any POSIX program.
+TEST(RuntimeFolderTest, TheTemporaryFolderComesFromTmpdir)
+{
+    struct Row {
+        const char* tmpdir;
+        const char* expected;
+    };
+    for (const Row row : {Row{"/var/tmp/mine", "/var/tmp/mine"}, Row{nullptr, "/tmp"}, Row{"", "/tmp"},
+                          Row{"relative/tmp", "/tmp"}}) {
+        SCOPED_TRACE(row.tmpdir ? row.tmpdir : "unset");
+        ScopedEnvironment tmpdir("TMPDIR", row.tmpdir);
+        EXPECT_EQ(EnvironmentFolderChoices().tmp, row.expected);
     }
 }
 

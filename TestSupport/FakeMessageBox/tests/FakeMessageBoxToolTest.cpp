@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "FakeMessageBoxService.h"
 #include "ProgramMessageBoxService.h"
@@ -49,6 +51,15 @@ TEST_F(FakeMessageBoxToolTest, EachRunTakesItsAnswerAndLogsItsArguments)
               "--question\t--title=One\\tbox\t--text=First?\t--no-markup\t--modal");
     EXPECT_NE(logged.find("--text=Second?"), std::string::npos) << logged;
     EXPECT_NE(logged.find("--ok-label=OK"), std::string::npos) << logged;
+    // Each run says as it exits how it ended, after its arguments: the sign
+    // a test waits for before the next click.
+    std::vector<std::string> ends;
+    std::istringstream lines(logged);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("# ", 0) == 0) ends.push_back(line.substr(0, line.find(", pid ")));
+    }
+    EXPECT_EQ(ends, (std::vector<std::string>{"# ended with 1", "# ended with 0", "# ended with 0"})) << logged;
+    EXPECT_EQ(logged.find("# ended"), logged.find('\n') + 1) << logged;
 }
 
 TEST_F(FakeMessageBoxToolTest, WithoutALogItShowsNothingAndTheFallbackDoes)

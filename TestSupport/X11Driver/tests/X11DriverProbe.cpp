@@ -71,6 +71,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: X11DriverProbe <title> | --exit <code>\n");
         return 2;
     }
+    // The first click after the driver gave the focus is a click all the same.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 2;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "EventPool.h"
+#include "Eventually.h"
+#include "ThreadState.h"
 #include "LEvent.h"
 #include "TrafficLight.h"
 
@@ -85,13 +87,19 @@ TEST(EventTest, AutoResetSetReleasesExactlyOneOfTwoWaiters)
 {
     Event event(true);
     std::atomic<int> released{0};
-    auto waiter = [&] {
+    std::atomic<pid_t> threads[2] = {0, 0};
+    auto waiter = [&](int i) {
+        threads[i] = TestSupport::ThisThreadId();
         if (event.Wait(kWaitInfinite) == kWaitSignalled) released.fetch_add(1);
     };
-    std::thread a(waiter), b(waiter);
-    std::this_thread::sleep_for(20ms);
+    std::thread a(waiter, 0), b(waiter, 1);
+    // Both wait; one Set releases one of them. Had it released both, the
+    // second Set would find no waiter and stay signalled (checked last).
+    EXPECT_TRUE(Eventually([&] {
+        return threads[0] && threads[1] && TestSupport::IsAsleep(threads[0]) && TestSupport::IsAsleep(threads[1]);
+    }));
     event.Set();
-    std::this_thread::sleep_for(30ms);
+    EXPECT_TRUE(Eventually([&] { return released.load() >= 1; }));
     EXPECT_EQ(released.load(), 1);
     event.Set();
     a.join();

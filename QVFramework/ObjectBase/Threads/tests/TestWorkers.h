@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Event.h"
+#include "Eventually.h"
 #include "LThreadWorker.h"
 #include "TrafficLight.h"
 
@@ -59,7 +60,7 @@ public:
     }
 
     // Waits until a run has begun.
-    bool WaitEntered(uint32_t timeoutMs = 2000) { return mEntered.Wait(timeoutMs) == kWaitSignalled; }
+    bool WaitEntered() { return mEntered.Wait(uint32_t(kEventuallyTimeout.count())) == kWaitSignalled; }
     const LRefCountedObject* LastParameters() const { return mLastParameters; }
 
 private:

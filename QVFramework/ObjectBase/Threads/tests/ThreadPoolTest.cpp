@@ -95,8 +95,8 @@ TEST_F(ThreadPoolTest, JobsAfterShutdownAreDroppedUnrun)
     pool->QueueWork(late, parameter, 0);
     EXPECT_EQ(pool->RunOnFreeWorker(late, parameter, 0), -1);
     EXPECT_EQ(late->GetRefCount(), 1);
-    EXPECT_EQ(parameter->GetRefCount(), 1);
-    EXPECT_FALSE(Eventually([&] { return mLog->Count() >= 1; }, std::chrono::milliseconds(50)));
+    EXPECT_EQ(parameter->GetRefCount(), 1);  // nothing holds the job to run it later
+    EXPECT_EQ(mLog->Count(), 0);
 }
 
 TEST_F(ThreadPoolTest, ShutdownDropsQueuedJobsAndWaitsForTheRunningOne)
@@ -151,12 +151,12 @@ TEST_F(ThreadPoolTest, ShutdownReturnsPromptlyWhileTheQueueThreadWaitsForAWorker
     RCPtr<LThreadPool> pool = LThreadPool::Create(1, 2);
     RCPtr<ShutdownWorker> stopper(new ShutdownWorker(pool.Get()));
     pool->QueueWork(stopper, nullptr, 0);
-    ASSERT_EQ(stopper->mStarted.Wait(2000), kWaitSignalled);
+    ASSERT_EQ(stopper->mStarted.Wait(uint32_t(kEventuallyTimeout.count())), kWaitSignalled);
     RCPtr<RecordingWorker> queued = Worker("queued");
     pool->QueueWork(queued, nullptr, 0);
 
     stopper->mRelease.Set();
-    ASSERT_EQ(stopper->mFinished.Wait(5000), kWaitSignalled);
+    ASSERT_EQ(stopper->mFinished.Wait(uint32_t(kEventuallyTimeout.count())), kWaitSignalled);
     EXPECT_LT(stopper->mShutdownMs, 1000);
     pool.Reset();  // waits for the worker that ran the shutdown
     EXPECT_TRUE(mLog->Names().empty());

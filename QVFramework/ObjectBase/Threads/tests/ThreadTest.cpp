@@ -11,6 +11,7 @@
 
 #include "Event.h"
 #include "Eventually.h"
+#include "ThreadState.h"
 #include "Mutex.h"
 #include "ThreadFaultLog.h"
 
@@ -52,11 +53,11 @@ TEST(ThreadTest, IsCreatedSuspendedAndRunsOnlyAfterResume)
     EXPECT_EQ(thread.Resume(), 0u);
     EXPECT_TRUE(thread.SetPriority(2));
     EXPECT_TRUE(thread.SetPriorityBoost(false));
-    EXPECT_EQ(job.started.Wait(1000), kWaitSignalled);
+    EXPECT_EQ(job.started.Wait(uint32_t(kEventuallyTimeout.count())), kWaitSignalled);
     EXPECT_FALSE(thread.WaitForExit(10));
 
     job.release.Set();
-    EXPECT_TRUE(thread.WaitForExit(1000));
+    EXPECT_TRUE(thread.WaitForExit(uint32_t(kEventuallyTimeout.count())));
     EXPECT_TRUE(thread.HasExited());
     EXPECT_EQ(job.runs.load(), 1);
 }
@@ -74,7 +75,7 @@ TEST(ThreadTest, ObjectMayGoWhileTheThreadStillRuns)
     {
         Thread thread(&RunJob, &job);
         thread.Resume();
-        ASSERT_EQ(job.started.Wait(1000), kWaitSignalled);
+        ASSERT_EQ(job.started.Wait(uint32_t(kEventuallyTimeout.count())), kWaitSignalled);
     }
     job.release.Set();
     EXPECT_EVENTUALLY(job.finished);
@@ -87,7 +88,7 @@ TEST(ThreadTest, ExceptionEscapingTheBodyIsLoggedAndEndsOnlyThatThread)
     const ThreadFaultSink previous = SetThreadFaultSink(&CountFault);
     Thread thread(&Throw, nullptr);
     thread.Resume();
-    EXPECT_TRUE(thread.WaitForExit(1000));
+    EXPECT_TRUE(thread.WaitForExit(uint32_t(kEventuallyTimeout.count())));
     SetThreadFaultSink(previous);
     EXPECT_EQ(gFaults.load(), 1);
 }
@@ -98,7 +99,7 @@ TEST(ThreadTest, AskingWhetherARunningThreadHasEndedDoesNotSleep)
     Job job;
     Thread thread(&RunJob, &job);
     ASSERT_EQ(thread.Resume(), 1u);
-    ASSERT_EQ(job.started.Wait(1000), kWaitSignalled);
+    ASSERT_EQ(job.started.Wait(uint32_t(kEventuallyTimeout.count())), kWaitSignalled);
     rusage before{};
     getrusage(RUSAGE_THREAD, &before);
     for (int i = 0; i < 50; ++i) EXPECT_FALSE(thread.HasExited());
@@ -106,7 +107,7 @@ TEST(ThreadTest, AskingWhetherARunningThreadHasEndedDoesNotSleep)
     getrusage(RUSAGE_THREAD, &after);
     EXPECT_EQ(after.ru_nvcsw - before.ru_nvcsw, 0);
     job.release.Set();
-    EXPECT_TRUE(thread.WaitForExit(1000));
+    EXPECT_TRUE(thread.WaitForExit(uint32_t(kEventuallyTimeout.count())));
 }
 
 TEST(ThreadTest, NullRoutineGivesAThreadWhoseOperationsFail)
@@ -123,15 +124,18 @@ TEST(MutexTest, IsReentrantAndExcludesOtherThreads)
 {
     Mutex mutex;
     std::atomic<bool> entered{false};
+    std::atomic<pid_t> otherId{0};
     std::thread other;
     {
         Mutex::Lock outer(mutex);
         Mutex::Lock inner(mutex);
         other = std::thread([&] {
+            otherId = TestSupport::ThisThreadId();
             Mutex::Lock lock(mutex);
             entered = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The other thread blocks on the lock this one holds.
+        EXPECT_TRUE(Eventually([&] { return otherId && TestSupport::IsAsleep(otherId); }));
         EXPECT_FALSE(entered.load());
     }
     other.join();

@@ -77,7 +77,7 @@ TEST_F(ThreaderTest, DoneEventIsResetByTheTriggerAndSetWhenTheJobIsReleased)
     ASSERT_EQ(threader.TriggerWithDoneEvent(worker, parameter, done, 2), S_OK);
     EXPECT_EQ(done->Wait(30), kWaitTimeout);
     mGate.Set();
-    ASSERT_EQ(done->Wait(2000), kWaitSignalled);
+    ASSERT_EQ(done->Wait(uint32_t(kEventuallyTimeout.count())), kWaitSignalled);
     // Whoever the done event wakes finds the threader free and the job let go.
     EXPECT_FALSE(threader.IsBusy());
     EXPECT_EQ(parameter->GetRefCount(), 1);
@@ -90,7 +90,7 @@ TEST_F(ThreaderTest, PlainTriggerDropsTheDoneEventOfTheJobBefore)
     RCPtr<RecordingWorker> worker(new RecordingWorker(mLog, "a"));
     RCPtr<LEvent> done = LEvent::Create();
     ASSERT_EQ(threader.TriggerWithDoneEvent(worker, nullptr, done, 0), S_OK);
-    ASSERT_EQ(done->Wait(2000), kWaitSignalled);
+    ASSERT_EQ(done->Wait(uint32_t(kEventuallyTimeout.count())), kWaitSignalled);
     ASSERT_EQ(threader.Trigger(worker, nullptr, 0), S_OK);
     ASSERT_EVENTUALLY(mLog->Count() >= 2);
     EXPECT_EQ(done->Wait(50), kWaitTimeout);
@@ -108,7 +108,7 @@ TEST_F(ThreaderTest, JobThatThrowsIsLoggedAndTheThreaderCarriesOn)
     RetriggerableThreader threader;
     RCPtr<LEvent> done = LEvent::Create();
     ASSERT_EQ(threader.TriggerWithDoneEvent(RCPtr<LThreadWorker>(new ThrowingWorker), nullptr, done, 0), S_OK);
-    ASSERT_EQ(done->Wait(2000), kWaitSignalled);
+    ASSERT_EQ(done->Wait(uint32_t(kEventuallyTimeout.count())), kWaitSignalled);
     EXPECT_EQ(gFaults.load(), 1);
     RCPtr<RecordingWorker> worker(new RecordingWorker(mLog, "after"));
     ASSERT_EQ(threader.Trigger(worker, nullptr, 0), S_OK);
@@ -155,7 +155,7 @@ TEST_F(ThreaderTest, StopThatTimesOutLeavesTheJobWithItsThread)
     threader.reset();  // must not wait again, nor free what the thread uses
 
     mGate.Set();
-    ASSERT_EQ(done->Wait(2000), kWaitSignalled);
+    ASSERT_EQ(done->Wait(uint32_t(kEventuallyTimeout.count())), kWaitSignalled);
     EXPECT_EVENTUALLY(worker->GetRefCount() == 1 && parameter->GetRefCount() == 1);
 }
 
@@ -188,8 +188,7 @@ TEST_F(ThreaderTest, GatedThreaderCoalescesSetsWhileItRuns)
     event->Set();
     mGate.Set();
     ASSERT_EVENTUALLY(mLog->Count() >= 2);
-    EXPECT_FALSE(Eventually([&] { return mLog->Count() >= 3; }, std::chrono::milliseconds(100)));
-    threader.Reset();
+    threader.Reset();  // joins its thread: no run can come after
     EXPECT_EQ(mLog->Names().size(), 2u);
 }
 

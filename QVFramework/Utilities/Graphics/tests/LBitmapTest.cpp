@@ -8,6 +8,7 @@
 
 #include "LBitmapData.h"
 #include "ResourceModule.h"
+#include "TempFolder.h"
 
 namespace Platform {
 std::span<const ResourceEntry> GetGraphicsTestResourceEntries();
@@ -86,15 +87,12 @@ TEST_F(LBitmapTest, MissesAreNotCachedAndTriedAgain)
     EXPECT_EQ(LBitmap::LoadNamedBitmap(u""), nullptr);
     EXPECT_EQ(LBitmap::LoadNamedBitmap(u"::"), nullptr);
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-bitmap-miss";
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path target = dir / "late.png";
-    std::filesystem::remove(target);
-    const String name(target.string().c_str());
+    const TempFolder dir{"qv-bitmap-miss"};
+    const std::string target = dir / "late.png";
+    const String name(target.c_str());
     EXPECT_EQ(LBitmap::LoadNamedBitmap(name), nullptr);
     std::filesystem::copy_file(kImages + "/DropDownNew_Left.png", target);
     const RCPtr<LBitmap> late = LBitmap::LoadNamedBitmap(name);
-    std::filesystem::remove_all(dir);
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->GetWidth(), 2);
 }
