@@ -338,7 +338,9 @@ TEST_F(EngineFixture, SelectingAConnectedRemoteDeviceStartsTheWorker)
         EXPECT_EQ(engine->GetConnectionState(), LRootModuleEngine::kConnected);
         EXPECT_EQ(engine->IsKeyboardConnected(), c.selectResult >= 0);
         // A running worker sleeps out its cycles; StartWorker tells whether it ran.
-        if (c.workerRuns) EXPECT_EVENTUALLY(!time.Sleeps().empty());
+        if (c.workerRuns) {
+            EXPECT_EVENTUALLY(!time.Sleeps().empty());
+        }
         EXPECT_EQ(engine->StartWorker(), c.workerRuns ? 1 : 0);
         EXPECT_TRUE(engine->WaitForWorkerStop());
     }
