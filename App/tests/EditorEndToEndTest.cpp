@@ -982,6 +982,17 @@ protected:
     {
         return ShapeOf(Area(window, d.x + 3, d.y + 3, d.width - 22, kFieldHeight - 6), d.width - 22);
     }
+    // Whether the drop-down's list stands open and drawn: one of its rows
+    // shows the box's item. A list window mapped but not yet painted does not
+    // count, however long it stays blank on a busy machine.
+    bool ListShowsBoxItem(TestSupport::WindowId window, const DropDown& d, const ListPlace& place)
+    {
+        const TextShape boxItem = BoxText(window, d);
+        for (int r = 0; r < place.rows; ++r) {
+            if (SameText(RowText(window, d, place, r), boxItem)) return true;
+        }
+        return false;
+    }
     void ExpectKeyboard(const std::map<int, std::vector<int>>& expected)
     {
         EXPECT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)) == expected; }))
@@ -1004,13 +1015,7 @@ TEST_F(EditorInputTest, AClickOnAnyRowOfAnyDropDownChoosesTheRowDrawnThere)
             const int listHeight = place.rows * kListRow + 2;
             // Open, the list shows the box's item in one of its rows; the list
             // chosen from last closes once the click on its row is over.
-            const TextShape boxItem = BoxText(window, d);
-            const auto shown = [&] {
-                for (int r = 0; r < place.rows; ++r) {
-                    if (SameText(RowText(window, d, place, r), boxItem)) return true;
-                }
-                return false;
-            };
+            const auto shown = [&] { return ListShowsBoxItem(window, d, place); };
             ASSERT_TRUE(Eventually([&] { return !shown(); })) << "the list did not close";
             ASSERT_TRUE(x.Click(window, d.x + 20, d.y + kFieldHeight / 2));
             ASSERT_TRUE(Eventually(shown)) << "the list did not open";
@@ -1261,17 +1266,17 @@ TEST_F(EditorInputTest, ComboBoxesOpenMoveTakeAndCloseByKeys)
         if (d.parameter == 10 || d.byte == 12) continue;  // the type hides or shows other fields
         SCOPED_TRACE(d.what);
         const ListPlace place = PlaceOf(d, frame->height);
-        const int listX = d.x + 4, listY = place.top + 2;
+        const auto open = [&] { return ListShowsBoxItem(window, d, place); };
+        const auto closed = [&] { return !open(); };
         // A click focuses the box and opens its list; Escape closes it and keeps the focus.
-        const std::vector<uint32_t> before = DrawnArea(window, listX, listY, 40, 12);
+        ASSERT_TRUE(Eventually(closed)) << "a list stands open before the click";
         ASSERT_TRUE(x.Click(window, d.x + 20, d.y + kFieldHeight / 2));
-        const std::vector<uint32_t> open = DrawnArea(window, listX, listY, 40, 12, before);
+        ASSERT_TRUE(Eventually(open)) << "the click opens no list";
         ASSERT_TRUE(x.PressKey(XK_Escape));
-        const std::vector<uint32_t> closed = DrawnArea(window, listX, listY, 40, 12, open);
-        EXPECT_NE(open, closed) << "Escape leaves the list open";
+        ASSERT_TRUE(Eventually(closed)) << "Escape leaves the list open";
         // Down opens it, Up and Down move, Enter takes the item: to the first, then the second.
         ASSERT_TRUE(x.PressKey(XK_Down));
-        EXPECT_NE(closed, DrawnArea(window, listX, listY, 40, 12, closed)) << "Down opens no list";
+        ASSERT_TRUE(Eventually(open)) << "Down opens no list";
         for (int i = 0; i < d.items; ++i) ASSERT_TRUE(x.PressKey(XK_Up));
         ASSERT_TRUE(x.PressKey(XK_Return));
         expected[d.parameter][static_cast<size_t>(d.byte)] = d.first;
@@ -1281,13 +1286,13 @@ TEST_F(EditorInputTest, ComboBoxesOpenMoveTakeAndCloseByKeys)
         ASSERT_TRUE(x.PressKey(XK_Return));
         expected[d.parameter][static_cast<size_t>(d.byte)] = d.first + 1;
         ExpectKeyboard(expected);
+        ASSERT_TRUE(Eventually(closed)) << "Enter leaves the list open";
         // Escape leaves the choice as it was: once the list is closed, the keyboard holds the same.
-        const std::vector<uint32_t> shut = DrawnArea(window, listX, listY, 40, 12);
         ASSERT_TRUE(x.PressKey(XK_Down));
         ASSERT_TRUE(x.PressKey(XK_Down));
-        const std::vector<uint32_t> reopened = DrawnArea(window, listX, listY, 40, 12, shut);
+        ASSERT_TRUE(Eventually(open)) << "Down opens no list";
         ASSERT_TRUE(x.PressKey(XK_Escape));
-        DrawnArea(window, listX, listY, 40, 12, reopened);
+        ASSERT_TRUE(Eventually(closed)) << "Escape leaves the list open";
         EXPECT_EQ(Blobs(ReadFile(statePath)), expected);
     }
     CloseNormally(window);
