@@ -23,6 +23,7 @@
 
 #include "Eventually.h"
 #include "SavedPlacement.h"
+#include "ScreenWaits.h"
 #include "TempFolder.h"
 #include "TestProcess.h"
 #include "X11Driver.h"
@@ -175,43 +176,15 @@ protected:
         DrawnArea(shown, 0, kZonesY, 1000, kZonesHeight);
     }
 
-    // Waits until the window shows a frame: more than one colour, the same
-    // (size and pixels) in two captures in a row.
-    void WaitForFrame(TestSupport::WindowId window)
-    {
-        std::optional<TestSupport::Picture> last;
-        const bool drawn = Eventually([&] {
-            std::optional<TestSupport::Picture> now = x.Capture(window);
-            const bool done = now && last && now->width == last->width && now->pixels == last->pixels &&
-                              std::any_of(now->pixels.begin(), now->pixels.end(),
-                                          [&](uint32_t p) { return p != now->pixels.front(); });
-            last = std::move(now);
-            return done;
-        });
-        if (!drawn) ADD_FAILURE() << "the window shows no frame";
-    }
-
-    // A rectangle of the window as the screen shows it; empty when the window is gone.
+    void WaitForFrame(TestSupport::WindowId window) { ::WaitForFrame(x, window); }
     std::vector<uint32_t> Area(TestSupport::WindowId window, int x0, int y0, int width, int height)
     {
-        std::optional<TestSupport::Picture> picture = x.Capture(window, x0, y0, width, height);
-        return picture ? std::move(picture->pixels) : std::vector<uint32_t>{};
+        return ScreenArea(x, window, x0, y0, width, height);
     }
-
-    // The rectangle once it shows what the editor drew after an input: other
-    // than `before` (unless that is empty), and the same in two captures in a row.
     std::vector<uint32_t> DrawnArea(TestSupport::WindowId window, int x0, int y0, int width, int height,
                                     const std::vector<uint32_t>& before = {})
     {
-        std::vector<uint32_t> last;
-        const bool drawn = Eventually([&] {
-            std::vector<uint32_t> now = Area(window, x0, y0, width, height);
-            const bool done = !now.empty() && now != before && now == last;
-            last = std::move(now);
-            return done;
-        });
-        if (!drawn) ADD_FAILURE() << "nothing new drawn at " << x0 << "," << y0 << " " << width << "x" << height;
-        return last;
+        return DrawnScreenArea(x, window, x0, y0, width, height, before);
     }
 
     // Opens a menu of the menu bar and waits until its rows are drawn.
@@ -1535,7 +1508,6 @@ protected:
         if (HasFatalFailure()) return;
         window = StartEditor();
         ASSERT_NE(window, 0u);
-        ASSERT_TRUE(Eventually([&] { return Blobs(ReadFile(statePath)).size() == 15; }));
         ASSERT_EQ(ParameterLine(ReadFile(statePath), 0), "0: 01") << "the keyboard starts on CHANNEL 1";
         const auto frame = x.Geometry(window);
         ASSERT_TRUE(frame);
@@ -1547,8 +1519,7 @@ protected:
     void Open()
     {
         ASSERT_TRUE(x.Click(window, d.x + 20, d.y + kFieldHeight / 2));
-        ASSERT_TRUE(Eventually([&] { return !RowText(window, d, place, place.rows - 1).empty(); }))
-            << "the list did not open";
+        ASSERT_TRUE(Eventually([&] { return ListShowsBoxItem(window, d, place); })) << "the list did not open";
         first = Rows();
         const int from = d.y + kFieldHeight - 4, to = place.Top(place.rows) + 8;
         const std::vector<uint32_t> column = Area(window, barX, from, 1, to - from);

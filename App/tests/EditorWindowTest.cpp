@@ -13,14 +13,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Eventually.h"
 #include "SavedPlacement.h"
+#include "ScreenWaits.h"
 #include "TempFolder.h"
 #include "TestProcess.h"
 #include "X11Driver.h"
@@ -54,6 +58,28 @@ std::string Text(const WindowGeometry& g)
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
 };
+
+// The processes a process started and has not reaped yet (zombies too), as
+// "pid pid ..."; empty when none.
+std::string ChildrenOf(pid_t parent)
+{
+    std::string children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream fields(stat.substr(nameEnd + 1));
+        std::string state;
+        pid_t ppid = 0;
+        if (fields >> state >> ppid && ppid == parent) children += pid + " ";
+    }
+    return children;
+}
 
 class EditorWindowTest : public ::testing::Test {
 protected:
@@ -129,43 +155,15 @@ protected:
         return *window;
     }
 
-    // Waits until the window shows a frame: more than one colour, the same
-    // (size and pixels) in two captures in a row.
-    void WaitForFrame(WindowId window)
-    {
-        std::optional<TestSupport::Picture> last;
-        const bool drawn = Eventually([&] {
-            std::optional<TestSupport::Picture> now = x.Capture(window);
-            const bool done = now && last && now->width == last->width && now->pixels == last->pixels &&
-                              std::any_of(now->pixels.begin(), now->pixels.end(),
-                                          [&](uint32_t p) { return p != now->pixels.front(); });
-            last = std::move(now);
-            return done;
-        });
-        if (!drawn) ADD_FAILURE() << "the window shows no frame";
-    }
-
-    // A rectangle of the window as the screen shows it; empty when the window is gone.
+    void WaitForFrame(WindowId window) { ::WaitForFrame(x, window); }
     std::vector<uint32_t> Area(WindowId window, int x0, int y0, int width, int height)
     {
-        std::optional<TestSupport::Picture> picture = x.Capture(window, x0, y0, width, height);
-        return picture ? std::move(picture->pixels) : std::vector<uint32_t>{};
+        return ScreenArea(x, window, x0, y0, width, height);
     }
-
-    // The rectangle once it shows other than `before` (unless that is empty),
-    // and the same in two captures in a row.
     std::vector<uint32_t> DrawnArea(WindowId window, int x0, int y0, int width, int height,
                                     const std::vector<uint32_t>& before = {})
     {
-        std::vector<uint32_t> last;
-        const bool drawn = Eventually([&] {
-            std::vector<uint32_t> now = Area(window, x0, y0, width, height);
-            const bool done = !now.empty() && now != before && now == last;
-            last = std::move(now);
-            return done;
-        });
-        if (!drawn) ADD_FAILURE() << "nothing new drawn at " << x0 << "," << y0 << " " << width << "x" << height;
-        return last;
+        return DrawnScreenArea(x, window, x0, y0, width, height, before);
     }
 
     // Opens Help and waits until its row is drawn.
@@ -456,7 +454,10 @@ TEST_F(EditorWindowTest, KeysTypedWhileAnotherWindowIsActiveDoNotReachTheEditor)
         << "the editor heard nothing while active";
     XDestroyWindow(d, other);
     XSync(d, False);
-    // Back from the chooser, the editor opens its menu again.
+    // Back from the chooser (ended and reaped: the editor's modal run is
+    // over), the editor opens its menu again.
+    EXPECT_TRUE(Eventually([&] { return ChildrenOf(editor->Pid()).empty(); }))
+        << "the chooser did not end: " << ChildrenOf(editor->Pid());
     ASSERT_NO_FATAL_FAILURE(OpenHelpMenu(window));
     const std::string chosen = TempFolder::ReadText(ChooserLog());
     EXPECT_EQ(std::count(chosen.begin(), chosen.end(), '\n'), 1) << chosen;
