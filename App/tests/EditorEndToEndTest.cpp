@@ -1409,11 +1409,11 @@ TEST_F(EditorInputTest, ZoneSwitchShowsItsStateWhicheverWayItChanges)
         // A click switches it on: the keyboard gets it and the box shows its check mark.
         clickOn();
         // Its look once it shows the check mark and the focus ring, and the pointer has left.
-        std::vector<uint32_t> on, last;
-        EXPECT_TRUE(Eventually([&] {
-            last = std::exchange(on, Area(window, sx, sy, 22, 22));
-            return on.size() == off.size() && on == last && fill(on) != fill(off) && on[kBorder] != off[kBorder];
-        })) << "no check mark and focus ring";
+        const std::vector<uint32_t> on =
+            SettledScreenArea(x, window, sx, sy, 22, 22, [&](const std::vector<uint32_t>& look) {
+                return look.size() == off.size() && fill(look) != fill(off) && look[kBorder] != off[kBorder];
+            }).value_or(std::vector<uint32_t>{});
+        ASSERT_FALSE(on.empty()) << "no check mark and focus ring";
         // The keyboard switches it off: the box shows off again (the focus ring aside, at its edge).
         std::string state = ReadFile(statePath);
         std::string line = ParameterLine(state, 2 + zone);
