@@ -64,7 +64,7 @@ fuzz:
 run: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF
 	cmake --build build/release -j $(JOBS) --target tarsel-editor
-	./build/release/bin/tarsel-editor
+	@./scripts/run-editor.sh ./build/release/bin/tarsel-editor
 
 screenshot: bench-deps
 	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address,undefined

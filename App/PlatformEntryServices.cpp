@@ -50,8 +50,15 @@ void PlatformEntryServices::ShowStartupError(const QV::String& text, const QV::S
 
 bool PlatformEntryServices::AcquireSingleInstance(const QV::String& name)
 {
-    mInstance = std::make_unique<Platform::SingleInstance::InstanceGuard>(name.ToUtf8(), &Platform::Window::WakeLoop);
-    return mInstance->Acquire() == Platform::SingleInstance::InstanceGuard::Role::kFirst;
+    using Platform::SingleInstance::InstanceGuard;
+    mInstance = std::make_unique<InstanceGuard>(name.ToUtf8(), &Platform::Window::WakeLoop);
+    if (mInstance->Acquire() != InstanceGuard::Role::kFirst) return false;
+    // The editor runs all the same; the user learns why a later start may open a second one.
+    if (!mInstance->IsListening()) {
+        std::fprintf(stderr, "tarsel-editor: a later start will not find this editor and will open a second one: %s\n",
+                     mInstance->GetProblem().c_str());
+    }
+    return true;
 }
 
 bool PlatformEntryServices::HandOverToRunningInstance(const std::string& commandLine)

@@ -1,7 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages named on the command line that are missing.
 # As root it runs apt-get; otherwise it prints the command and fails.
+# While another package manager holds apt's lock (a fresh machine's automatic
+# updates do at boot) it says so and waits, up to LOCK_WAIT_SECONDS.
 set -eu
+LOCK_WAIT_SECONDS=300
+LOCK_RETRY_SECONDS=5
+
 missing=""
 for p in "$@"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -9,12 +14,33 @@ for p in "$@"; do
   fi
 done
 [ -z "$missing" ] && exit 0
-if [ "$(id -u)" -eq 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends $missing
-else
+if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages:$missing" >&2
   echo "Run: sudo apt-get install -y$missing" >&2
   exit 1
 fi
+
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+# apt-get with its arguments, tried again while the lock is held elsewhere.
+apt_get() {
+  waited=0
+  while :; do
+    status=0
+    apt-get "$@" 2>"$errors" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q "Could not get lock" "$errors" || [ "$waited" -ge "$LOCK_WAIT_SECONDS" ]; then
+      cat "$errors" >&2
+      return "$status"
+    fi
+    if [ "$waited" -eq 0 ]; then
+      echo "install-deps: another package manager holds apt's lock; waiting up to $LOCK_WAIT_SECONDS s for it to finish" >&2
+      sed -n 's/^E: \(Could not get lock.*\)/install-deps: \1/p' "$errors" >&2
+    fi
+    sleep "$LOCK_RETRY_SECONDS"
+    waited=$((waited + LOCK_RETRY_SECONDS))
+  done
+}
+
+export DEBIAN_FRONTEND=noninteractive
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends $missing

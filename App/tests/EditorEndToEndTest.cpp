@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "ChildProcesses.h"
 #include "Eventually.h"
 #include "SavedPlacement.h"
 #include "ScreenWaits.h"
@@ -120,11 +121,13 @@ protected:
     }
 
     // `extra` is added to the environment, winning over its values.
-    TestSupport::WindowId StartEditor(const std::map<std::string, std::string>& extra = {})
+    // `command` starts the editor: the program itself, or `make run`'s script with it.
+    TestSupport::WindowId StartEditor(const std::map<std::string, std::string>& extra = {},
+                                      const std::vector<std::string>& command = {TARSEL_EDITOR})
     {
         std::map<std::string, std::string> environment = extra;
         environment.merge(Environment());
-        editor = std::make_unique<TestProcess>(std::vector<std::string>{TARSEL_EDITOR}, environment);
+        editor = std::make_unique<TestProcess>(command, environment);
         EXPECT_TRUE(editor->Started()) << editor->Error();
         const auto window = x.FindWindow(kTitle, kEventuallyTimeout);
         EXPECT_TRUE(window) << "no editor window; stderr: " << editor->ErrorOutput();
@@ -564,6 +567,60 @@ TEST_F(EditorEndToEndTest, SecondStartRaisesTheOpenDialog)
     ASSERT_TRUE(x.RequestClose(*about));
     EXPECT_TRUE(x.WaitUntilGone(kAboutTitle, kEventuallyTimeout));
     CloseNormally(window);
+}
+
+// The editor opens all the same when it cannot hold the single-instance
+// lock, and says why a later start will open a second one.
+TEST_F(EditorEndToEndTest, AStartThatCannotKeepToOneEditorOpensAndSaysWhy)
+{
+    const std::string lock = folder.Path() + "/runtime/CorvaneTarselZiroruVovizuMainWindowClassPrevent.lock";
+    std::filesystem::create_directory(lock);  // a folder where the lock file belongs
+    const TestSupport::WindowId window = StartEditor();
+    ASSERT_NE(window, 0u);
+    const std::string said = editor->ErrorOutput();
+    EXPECT_NE(said.find("tarsel-editor: a later start will not find this editor and will open a second one: "
+                        "cannot open " + lock + ": Is a directory\n"),
+              std::string::npos)
+        << said;
+    CloseNormally(window);
+}
+
+// `make run`'s script: the editor's normal end, by its window or by SIGTERM,
+// and a hand-over to the running editor are success; a start that failed is
+// not, and says so in one line.
+TEST_F(EditorEndToEndTest, MakeRunSucceedsOnANormalEndAndAHandOverAndFailsOnAFailedStart)
+{
+    const std::vector<std::string> run{RUN_EDITOR_SCRIPT, TARSEL_EDITOR};
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "ended by SIGTERM" : "window closed");
+        const TestSupport::WindowId window = StartEditor({}, run);
+        ASSERT_NE(window, 0u);
+        if (bySignal) {
+            pid_t pid = 0;
+            for (const auto& child : TestSupport::ChildProcesses(editor->Pid())) {
+                if (child.name == "tarsel-editor") pid = child.pid;
+            }
+            ASSERT_NE(pid, 0);
+            ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        } else {
+            TestProcess second(run, Environment());
+            EXPECT_EQ(second.WaitForExit(30s), std::optional<int>(0)) << second.ErrorOutput();
+            EXPECT_EQ(second.ErrorOutput(),
+                      "tarsel-editor: an editor is already running; it took this start's command line\n");
+            ASSERT_TRUE(x.RequestClose(window));
+        }
+        EXPECT_EQ(editor->WaitForExit(30s), std::optional<int>(0)) << editor->ErrorOutput();
+        ASSERT_TRUE(x.WaitUntilGone(kTitle, kEventuallyTimeout));
+    }
+
+    std::map<std::string, std::string> noDisplay = Environment();
+    noDisplay["DISPLAY"] = "";
+    TestProcess failed(run, noDisplay);
+    EXPECT_EQ(failed.WaitForExit(30s), std::optional<int>(255));
+    const std::string said = failed.ErrorOutput();
+    const std::string last = "make run: the editor did not start (exit status 255, that is -1)\n";
+    EXPECT_TRUE(said.size() >= last.size() && said.compare(said.size() - last.size(), last.size(), last) == 0)
+        << said;
 }
 
 // How far apart two colours are: the sum over red, green and blue.

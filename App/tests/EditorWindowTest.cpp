@@ -22,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ChildProcesses.h"
 #include "Eventually.h"
 #include "SavedPlacement.h"
 #include "ScreenWaits.h"
@@ -59,24 +60,12 @@ struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
 };
 
-// The processes a process started and has not reaped yet (zombies too), as
-// "pid pid ..."; empty when none.
+// The processes a process started and has not reaped yet, as "pid pid ..."; empty when none.
 std::string ChildrenOf(pid_t parent)
 {
     std::string children;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string pid = entry.path().filename();
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "stat");
-        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-        const size_t nameEnd = stat.rfind(')');
-        if (nameEnd == std::string::npos) continue;
-        std::istringstream fields(stat.substr(nameEnd + 1));
-        std::string state;
-        pid_t ppid = 0;
-        if (fields >> state >> ppid && ppid == parent) children += pid + " ";
+    for (const TestSupport::ChildProcess& child : TestSupport::ChildProcesses(parent)) {
+        children += std::to_string(child.pid) + " ";
     }
     return children;
 }

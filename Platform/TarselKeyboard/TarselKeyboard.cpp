@@ -246,7 +246,9 @@ void TarselKeyboard::SetConnected(bool connected)
 std::array<std::uint8_t, kTarselDeviceInfoSize> TarselKeyboard::BuildDeviceInfo() const
 {
     std::array<std::uint8_t, kTarselDeviceInfoSize> info{};
-    static constexpr char kName[] = "Tarsel";
+    // The record's bytes before the flag are the library's own: this one says
+    // it is the simulated keyboard, so no one takes it for a plugged-in Tarsel.
+    static constexpr char kName[] = "Tarsel Simulator";
     std::copy(std::begin(kName), std::end(kName) - 1, info.begin());
     std::lock_guard lock(mMutex);
     info[kTarselDeviceInfoConnectedByte] = (mPresent && mConnected) ? 1 : 0;

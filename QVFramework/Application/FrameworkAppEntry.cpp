@@ -74,10 +74,11 @@ bool FrameworkAppEntry::InitApplication()
         mFirstInstance = mServices.AcquireSingleInstance(lockName);
         if (mFirstInstance) return true;
         // Another editor runs: never a second one, whether it took the command line or not.
-        if (!mServices.HandOverToRunningInstance(Utf16ToUtf8(mCommandLine.View()))) {
-            std::fputs("tarsel-editor: an editor is already running but did not take this start's command line\n",
-                       stderr);
-        }
+        // Either way one line says where the start went, as the window it brings forward may be elsewhere.
+        std::fputs(mServices.HandOverToRunningInstance(Utf16ToUtf8(mCommandLine.View()))
+                       ? "tarsel-editor: an editor is already running; it took this start's command line\n"
+                       : "tarsel-editor: an editor is already running but did not take this start's command line\n",
+                   stderr);
         return false;
     } catch (const std::exception&) {
         HideSplash();

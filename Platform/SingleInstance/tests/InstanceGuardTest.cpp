@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -334,6 +335,13 @@ TEST_F(InstanceGuardTest, UnusableFolderRunsInFullAndSaysWhy)
         EXPECT_FALSE(guard.IsListening());
         EXPECT_FALSE(guard.GetProblem().empty());
     }
+    // No private folder wherever the environment leads: a file stands in each place.
+    const std::string file = folder / "a-file";
+    std::ofstream(file) << "in the way";
+    InstanceGuard guard(kName, nullptr, FolderChoices{file.c_str(), file, file, ""});
+    EXPECT_EQ(guard.Acquire(), Role::kFirst);
+    EXPECT_FALSE(guard.IsListening());
+    EXPECT_EQ(guard.GetProblem(), "no private runtime folder");
 }
 
 TEST(RuntimeFolderTest, PrivateFolderIsOnlyTakenWhenNobodyElseCanEnter)

@@ -146,7 +146,10 @@ TEST_F(FrameworkAppEntryTest, NormalRunGoesThroughEveryStepInOrderAndExitsWithOn
 TEST_F(FrameworkAppEntryTest, ASecondInstanceHandsItsCommandLineOverAndExitsWithMinusOne)
 {
     services.firstInstance = false;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(RunEntry(u"/usr/bin/tarsel \u00e9t\u00e9.trs"), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tarsel-editor: an editor is already running; it took this start's command line\n");
     EXPECT_TRUE(Logged("HandOver /usr/bin/tarsel \xc3\xa9t\xc3\xa9.trs"));
     EXPECT_TRUE(appLog.empty());
     EXPECT_FALSE(script.destroyed);
