@@ -189,7 +189,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             // With repetitions, the median stands for the benchmark.
-            if (!run.aggregate_name.empty() && run.aggregate_name != "median") continue;
+            if ((!run.aggregate_name.empty() && run.aggregate_name != "median") || run.error_occurred) continue;
             const auto it = run.counters.find("bytes_per_second");
             if (it != run.counters.end()) mRates[run.run_name.function_name] = it->second.value;
             const auto block = run.counters.find("largest_block_over_result");
@@ -199,19 +199,24 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double iconvRate = mRates["BM_RoundTrip_Iconv"];
-        if (iconvRate > 0) {
-            for (const char* name : {"BM_RoundTrip_Strings", "BM_RoundTrip_Routines"}) {
-                const double ratio = mRates[name] / iconvRate;
-                std::printf("%s / iconv throughput: %.2fx (goal: at least 1.0x, %s)\n", name, ratio,
-                            ratio >= 1.0 ? "reached" : "not reached");
+        const auto iconv = mRates.find("BM_RoundTrip_Iconv");
+        for (const char* name : {"BM_RoundTrip_Strings", "BM_RoundTrip_Routines"}) {
+            const auto ours = mRates.find(name);
+            if (ours == mRates.end() || iconv == mRates.end() || iconv->second <= 0) {
+                std::printf("%s / iconv throughput: not measured\n", name);
+                continue;
             }
+            const double ratio = ours->second / iconv->second;
+            std::printf("%s / iconv throughput: %.2fx (goal: at least 1.0x, %s)\n", name, ratio,
+                        ratio >= 1.0 ? "reached" : "not reached");
         }
         if (mLargestBlock >= 0) {
             std::printf("BM_RoundTrip_Strings largest heap block / its result's: %.2fx (goal: at most 1.0x, %s)\n",
                         mLargestBlock, mLargestBlock <= 1.0 ? "reached" : "not reached");
         } else if (mRates.count("BM_RoundTrip_Strings")) {
             std::printf("BM_RoundTrip_Strings largest heap block: not measured (a sanitizer keeps the heap)\n");
+        } else {
+            std::printf("BM_RoundTrip_Strings largest heap block: not measured\n");
         }
     }
 
