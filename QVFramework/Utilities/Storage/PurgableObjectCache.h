@@ -5,6 +5,7 @@
 // mark.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "HashedList.h"
 #include "PurgableCacheEntry.h"
@@ -23,7 +24,7 @@ public:
     };
 
     explicit PurgableObjectCache(int32_t capacity)
-        : mCapacity(capacity > 0 ? capacity : 1), mEntries(new Entry[mCapacity])
+        : mCapacity(capacity > 0 ? capacity : 1), mEntries(static_cast<size_t>(mCapacity))
     {
     }
     PurgableObjectCache(const PurgableObjectCache&) = delete;
@@ -108,7 +109,8 @@ private:
     uint32_t mPurgeMark = 0;
     // Declared before the entries, so the entries are destroyed first.
     HashedList<Entry*, K, GetEntryID, B, Hash> mIndex;
-    std::unique_ptr<Entry[]> mEntries;
+    // Never resized, so the index's pointers into it stay valid.
+    std::vector<Entry> mEntries;
 };
 
 }  // namespace QV
