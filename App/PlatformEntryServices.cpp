@@ -53,10 +53,13 @@ bool PlatformEntryServices::AcquireSingleInstance(const QV::String& name)
     using Platform::SingleInstance::InstanceGuard;
     mInstance = std::make_unique<InstanceGuard>(name.ToUtf8(), &Platform::Window::WakeLoop);
     if (mInstance->Acquire() != InstanceGuard::Role::kFirst) return false;
-    // The editor runs all the same; the user learns why a later start may open a second one.
+    // The editor runs all the same; the user learns what a later start will do, and why.
     if (!mInstance->IsListening()) {
-        std::fprintf(stderr, "tarsel-editor: a later start will not find this editor and will open a second one: %s\n",
-                     mInstance->GetProblem().c_str());
+        const char* later = mInstance->HoldsLock()
+                                ? "a later start will find this editor but cannot hand it its command line, "
+                                  "and will end with -1"
+                                : "a later start will not find this editor and will open a second one";
+        std::fprintf(stderr, "tarsel-editor: %s: %s\n", later, mInstance->GetProblem().c_str());
     }
     return true;
 }

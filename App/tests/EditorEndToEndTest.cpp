@@ -585,6 +585,34 @@ TEST_F(EditorEndToEndTest, AStartThatCannotKeepToOneEditorOpensAndSaysWhy)
     CloseNormally(window);
 }
 
+// An editor that holds the lock but cannot listen (its socket's path is too
+// long) says that a later start finds it and ends; a later start does so.
+TEST_F(EditorEndToEndTest, AStartThatHoldsTheLockButCannotListenSaysALaterOneEnds)
+{
+    std::string runtime = folder.Path() + "/";
+    runtime += std::string(120 - runtime.size(), 'r');
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::map<std::string, std::string> longFolder{{"XDG_RUNTIME_DIR", runtime}};
+    const TestSupport::WindowId window = StartEditor(longFolder);
+    ASSERT_NE(window, 0u);
+    const std::string said = editor->ErrorOutput();
+    EXPECT_NE(said.find("tarsel-editor: a later start will find this editor but cannot hand it its command line, "
+                        "and will end with -1: socket path too long: " +
+                        runtime + "/CorvaneTarselZiroruVovizuMainWindowClassPrevent.socket\n"),
+              std::string::npos)
+        << said;
+
+    std::map<std::string, std::string> environment = longFolder;
+    environment.merge(Environment());
+    TestProcess later({TARSEL_EDITOR}, environment);
+    EXPECT_EQ(later.WaitForExit(30s), std::optional<int>(255));  // -1
+    EXPECT_EQ(later.ErrorOutput(),
+              "tarsel-editor: an editor is already running but did not take this start's command line\n");
+    EXPECT_TRUE(editor->IsRunning());
+    CloseNormally(window);
+}
+
 // `make run`'s script: the editor's normal end, by its window or by SIGTERM,
 // and a hand-over to the running editor are success; a start that failed is
 // not, and says so in one line.

@@ -46,6 +46,8 @@ public:
     Role Acquire();
     // Whether the first instance takes hand-overs (its socket is up).
     bool IsListening() const { return mListener && mListener->IsRunning(); }
+    // Whether it holds the lock: a later start then finds it, listening or not.
+    bool HoldsLock() const { return mLock.IsValid(); }
     // Why the guard does not work in full, when it does not.
     const std::string& GetProblem() const { return mProblem; }
 
