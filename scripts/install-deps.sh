@@ -2,7 +2,7 @@
 # Installs the Debian packages named on the command line that are missing.
 # As root it runs apt-get; otherwise it prints the command and fails.
 # While another package manager holds apt's lock (a fresh machine's automatic
-# updates do at boot) it says so and waits, up to LOCK_WAIT_SECONDS.
+# updates do at boot) it says so and waits, up to LOCK_WAIT_SECONDS in all.
 set -eu
 LOCK_WAIT_SECONDS=300
 LOCK_RETRY_SECONDS=5
@@ -22,12 +22,14 @@ fi
 
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
+# One budget for update and install together, as the README promises.
+waited=0
 # apt-get with its arguments, tried again while the lock is held elsewhere.
+# Its words are read, so it speaks English: under C, gettext ignores LANGUAGE too.
 apt_get() {
-  waited=0
   while :; do
     status=0
-    apt-get "$@" 2>"$errors" || status=$?
+    LC_ALL=C apt-get "$@" 2>"$errors" || status=$?
     if [ "$status" -eq 0 ] || ! grep -q "Could not get lock" "$errors" || [ "$waited" -ge "$LOCK_WAIT_SECONDS" ]; then
       cat "$errors" >&2
       return "$status"
