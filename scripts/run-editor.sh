@@ -37,6 +37,7 @@ shown_pid=$SHOWN_PID
 shown_in=${SHOWN[1]}
 shown_out=${SHOWN[0]}
 exec {to_shown}>&"$shown_in" {shown_in}>&- {shown_out}<&-
+# Standard input stays the terminal's, not the /dev/null a background job gets.
 "$editor" "$@" <&0 2>&"$to_shown" {to_shown}>&- &
 pid=$!
 exec {to_shown}>&-
@@ -81,7 +82,10 @@ wait_for() {  # pid: sets status to how it ended
 }
 wait_for "$pid"
 editor_status=$status
-if [ -n "$watcher" ]; then kill "$watcher" 2>/dev/null; fi
+if [ -n "$watcher" ]; then
+  kill "$watcher" 2>/dev/null
+  wait_for "$watcher"
+fi
 wait_for "$shown_pid"
 seen=$status
 status=$editor_status
