@@ -21,30 +21,9 @@ stop() {
 }
 trap stop TERM INT HUP
 
-# Standard error shows as it comes; a hand-over and a failed start both end
-# with -1, so the copy tells them apart by the one line, kept nowhere else.
-# It ignores every stop and ends when the editor's standard error closes, so
-# the editor's last lines are never cut; when showing them fails (the
-# terminal has gone) it still reads them all, so the editor never gets SIGPIPE.
-coproc SHOWN {
-  trap '' TERM INT HUP
-  tee -p >(exec awk -v line="$handover" '$0 == line { seen = 1 } END { exit !seen }') >&2
-  wait $!
-}
-shown_pid=$SHOWN_PID
-# bash closes a coprocess's own descriptors in every child, so the editor's
-# standard error is a copy, and the editor keeps no other.
-shown_in=${SHOWN[1]}
-shown_out=${SHOWN[0]}
-exec {to_shown}>&"$shown_in" {shown_in}>&- {shown_out}<&-
-# Standard input stays the terminal's, not the /dev/null a background job gets.
-"$editor" "$@" <&0 2>&"$to_shown" {to_shown}>&- &
-pid=$!
-exec {to_shown}>&-
-if [ -n "$stopped" ]; then kill -TERM "$pid" 2>/dev/null; fi
-
 # make waits for the editor on SIGINT and SIGHUP without passing them on; it
-# shows taking a stop only by giving up its handler for it.
+# shows taking a stop only by giving up its handler for it. What it handles is
+# read before the editor starts, so a stop that comes at once is not missed.
 read_caught() {  # pid: sets caught to the mask of SIGHUP, SIGINT and SIGTERM it handles
   local key value
   while read -r key value; do
@@ -73,6 +52,31 @@ if [ -n "${MAKELEVEL:-}" ] && read_caught "$PPID" && [ "$caught" -ne 0 ]; then
   ) &
   watcher=$!
 fi
+
+# Standard error shows as it comes; a hand-over and a failed start both end
+# with -1, so the copy tells them apart by the one line, kept nowhere else.
+# It ignores every stop and ends when the editor's standard error closes, so
+# the editor's last lines are never cut; when showing them fails (the
+# terminal has gone) it still reads them all, so the editor never gets SIGPIPE.
+coproc SHOWN {
+  trap '' TERM INT HUP
+  echo ready
+  tee -p >(exec awk -v line="$handover" '$0 == line { seen = 1 } END { exit !seen }') >&2
+  wait $!
+}
+shown_pid=$SHOWN_PID
+# bash closes a coprocess's own descriptors in every child, so the editor's
+# standard error is a copy, and the editor keeps no other.
+shown_in=${SHOWN[1]}
+shown_out=${SHOWN[0]}
+# The editor starts once the copy ignores the stops.
+read -r _ <&"$shown_out"
+exec {to_shown}>&"$shown_in" {shown_in}>&- {shown_out}<&-
+# Standard input stays the terminal's, not the /dev/null a background job gets.
+"$editor" "$@" <&0 2>&"$to_shown" {to_shown}>&- &
+pid=$!
+exec {to_shown}>&-
+if [ -n "$stopped" ]; then kill -TERM "$pid" 2>/dev/null; fi
 
 # A stop's trap cuts a wait short; bash keeps a child's status for the last one.
 wait_for() {  # pid: sets status to how it ended
