@@ -44,7 +44,7 @@ if [ -n "${MAKELEVEL:-}" ] && read_caught "$PPID" && [ "$caught" -ne 0 ]; then
     exec {tick}<> <(:)
     while ! read -r -t 0.5 -u "$tick"; do
       read_caught "$make_pid" || exit 0
-      if [ "$caught" -ne "$at_start" ]; then
+      if [ $((caught & at_start)) -ne "$at_start" ]; then
         kill -TERM $$
         exit 0
       fi
