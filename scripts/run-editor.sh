@@ -37,7 +37,6 @@ read_caught() {  # pid: sets caught to the mask of SIGHUP, SIGINT and SIGTERM it
 watcher=""
 if [ -n "${MAKELEVEL:-}" ] && read_caught "$PPID" && [ "$caught" -ne 0 ]; then
   (
-    trap - TERM INT HUP
     make_pid=$PPID
     at_start=$caught
     # A pipe that neither has data nor ends: a pause without a child process.
