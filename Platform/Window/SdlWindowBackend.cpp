@@ -9,6 +9,7 @@
 
 #include "HangUpSignal.h"
 #include "OSWindow.h"
+#include "X11ErrorFilter.h"
 #include "X11WindowHints.h"
 
 namespace Platform::Window {
@@ -32,8 +33,10 @@ std::atomic<bool> gWakePending{false};
 
 }  // namespace
 
-SdlVideo::SdlVideo() : mReady(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+SdlVideo::SdlVideo()
 {
+    InstallX11ErrorFilter();
+    mReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // Ctrl+C, termination and a hang-up arrive as SDL_QUIT: the system close.
     if (!mReady) return;
     WakeEventType();

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "X11ErrorFilter.h"
+
 namespace {
 
 void Print(const std::string& line)
@@ -71,6 +73,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: X11DriverProbe <title> | --exit <code>\n");
         return 2;
     }
+    // Its exit code is its own however the X server orders SDL's two connections.
+    Platform::Window::InstallX11ErrorFilter();
     // The first click after the driver gave the focus is a click all the same.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
