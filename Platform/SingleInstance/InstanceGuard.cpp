@@ -151,7 +151,7 @@ void InstanceGuard::Listen()
         mProblem = Describe("cannot restrict", path);
         return;
     }
-    if (::listen(socket.Get(), 8) != 0) {
+    if (::listen(socket.Get(), InstanceListener::kBacklog) != 0) {
         mProblem = Describe("cannot listen on", path);
         return;
     }

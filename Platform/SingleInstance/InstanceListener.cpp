@@ -100,26 +100,37 @@ void InstanceListener::Run()
 
 void InstanceListener::AcceptAll(std::vector<Client>& clients)
 {
-    for (;;) {
+    // Every waiting connection is taken before any is served: a full queue
+    // empties at once and wakes every start blocked in connect, and they
+    // find a queue's worth of places free, not the one place a flood of
+    // connections takes first.
+    std::vector<UniqueFd> waiting;
+    while (waiting.size() <= size_t(kBacklog)) {
         UniqueFd connection(::accept4(mSocket.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!connection.IsValid()) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            return;  // EAGAIN: none left
+            break;  // EAGAIN: none left
         }
-        // Another user's connection is closed unanswered.
-        if (!IsSameUser(connection.Get())) continue;
-        Client client{std::move(connection), Clock::now() + std::chrono::milliseconds(kReceiveTimeoutMs), {}};
-        // A start sends its record as it connects: served at once, it needs no place.
-        if (Receive(client)) continue;
-        if (clients.size() >= kMaxClients) {
-            // The one waiting longest, nearest its deadline, makes room: a
-            // flood of idle clients never keeps a start out.
-            const auto oldest = Oldest(clients);
-            Answer(oldest->fd.Get(), false);
-            clients.erase(oldest);
-        }
-        clients.push_back(std::move(client));
+        waiting.push_back(std::move(connection));
     }
+    for (UniqueFd& connection : waiting) Serve(std::move(connection), clients);
+}
+
+void InstanceListener::Serve(UniqueFd connection, std::vector<Client>& clients)
+{
+    // Another user's connection is closed unanswered.
+    if (!IsSameUser(connection.Get())) return;
+    Client client{std::move(connection), Clock::now() + std::chrono::milliseconds(kReceiveTimeoutMs), {}};
+    // A start sends its record as it connects: served at once, it needs no place.
+    if (Receive(client)) return;
+    if (clients.size() >= kMaxClients) {
+        // The one waiting longest, nearest its deadline, makes room: a
+        // flood of idle clients never keeps a start out.
+        const auto oldest = Oldest(clients);
+        Answer(oldest->fd.Get(), false);
+        clients.erase(oldest);
+    }
+    clients.push_back(std::move(client));
 }
 
 bool InstanceListener::Receive(Client& client)

@@ -39,6 +39,10 @@ public:
 
     // How long one connection may take, from its acceptance, to deliver its whole record.
     static constexpr int kReceiveTimeoutMs = 1000;
+    // Connections the system holds for the listener until it accepts them:
+    // a burst of starts finds its places at once, and a queue the listener
+    // empties in one go takes little of a start's deadline.
+    static constexpr int kBacklog = 64;
     // Connections waiting for their record at once; a new one takes the
     // place of the one waiting longest.
     static constexpr size_t kMaxClients = 16;
@@ -55,6 +59,7 @@ private:
     static std::vector<Client>::iterator Oldest(std::vector<Client>& clients);
     void Run();
     void AcceptAll(std::vector<Client>& clients);
+    void Serve(UniqueFd connection, std::vector<Client>& clients);
     // Whether the client is done (answered or gone).
     bool Receive(Client& client);
 

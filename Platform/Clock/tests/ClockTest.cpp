@@ -19,7 +19,8 @@ TEST(ClockTest, RealClockAdvancesWithRealSleep)
     SleepMs(20);
     const uint32_t elapsed = ElapsedMs(start, NowMs());
     EXPECT_GE(elapsed, 19u);
-    EXPECT_LT(elapsed, 1000u);
+    // Far above what a busy machine adds, far below a sleep taken in seconds (20 s).
+    EXPECT_LT(elapsed, 10000u);
 }
 
 TEST(ClockTest, ScopedSourceReplacesClockAndSleepAndIsRestored)

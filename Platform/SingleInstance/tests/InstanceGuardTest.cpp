@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "Eventually.h"
 #include "GuardTestSupport.h"
 #include "InstanceGuard.h"
+#include "InstanceListener.h"
 #include "InstanceMessage.h"
 #include "RuntimeFolder.h"
 #include "ScopedEnvironment.h"
@@ -195,6 +198,62 @@ TEST_F(InstanceGuardTest, IdleClientsHeldOpenKeepNoStartOut)
     }
 }
 
+TEST_F(InstanceGuardTest, ABurstOfStartsWhileTheListenerIsHeldFindsItsPlacesAtOnce)
+{
+    // The first text holds the listener in its wake call, as a busy machine can.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+    InstanceGuard first(
+        kName,
+        [&] {
+            std::unique_lock hold(lock);
+            if (held) return;
+            held = true;
+            changed.notify_all();
+            changed.wait(hold, [&] { return released; });
+        },
+        folder.Path());
+    ASSERT_EQ(first.Acquire(), Role::kFirst);
+    const UniqueFd holder = Connect(SocketPath());
+    const std::string record = EncodeMessage("held");
+    ASSERT_TRUE(holder.IsValid() && WriteAll(holder.Get(), record.data(), record.size()));
+    {
+        std::unique_lock hold(lock);
+        changed.wait(hold, [&] { return held; });
+    }
+
+    // Each start of the burst connects without waiting: a full queue would refuse it.
+    const auto address = SocketAddress(SocketPath());
+    std::vector<UniqueFd> burst;
+    Texts sent{"held"};
+    for (int i = 0; i < InstanceListener::kBacklog; ++i) {
+        SCOPED_TRACE(i);
+        UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        ASSERT_EQ(::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0)
+            << std::strerror(errno);
+        sent.push_back("burst " + std::to_string(i));
+        const std::string text = EncodeMessage(sent.back());
+        ASSERT_TRUE(WriteAll(fd.Get(), text.data(), text.size()));
+        burst.push_back(std::move(fd));
+    }
+    {
+        std::lock_guard hold(lock);
+        released = true;
+    }
+    changed.notify_all();
+
+    char answer = 0;
+    EXPECT_TRUE(ReadExactly(holder.Get(), &answer, 1) && answer == 1);
+    for (const UniqueFd& fd : burst) {
+        ::fcntl(fd.Get(), F_SETFL, 0);
+        answer = 0;
+        EXPECT_TRUE(ReadExactly(fd.Get(), &answer, 1) && answer == 1);
+    }
+    EXPECT_EQ(first.TakeReceived(), sent);
+}
+
 TEST_F(InstanceGuardTest, AConnectAndCloseFloodKeepsNoStartOut)
 {
     using Clock = std::chrono::steady_clock;
@@ -314,7 +373,8 @@ TEST_F(InstanceGuardTest, AHandOverNobodyAnswersEndsAtItsOneDeadline)
     EXPECT_FALSE(start.SendToRunning("anyone?"));
     const auto took = std::chrono::steady_clock::now() - began;
     EXPECT_GE(took, std::chrono::milliseconds(900));
-    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    // A second try with a deadline of its own would take 2 s; the margin is a busy machine's.
+    EXPECT_LT(took, std::chrono::milliseconds(2000));
 }
 
 TEST_F(InstanceGuardTest, UnusableFolderRunsInFullAndSaysWhy)

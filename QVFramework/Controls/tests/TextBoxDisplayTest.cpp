@@ -8,6 +8,7 @@
 
 #include "FakeMeasurementRenderer.h"
 #include "LTextBox.h"
+#include "Eventually.h"
 #include "MeasurementRendererSource.h"
 #include "RealWindowFixture.h"
 #include "X11Driver.h"
@@ -52,7 +53,7 @@ protected:
         window->Show(1);
         RunFor(std::chrono::milliseconds(150));
         const std::optional<TestSupport::WindowId> found =
-            driver.FindWindow("text box display test", std::chrono::milliseconds(2000));
+            driver.FindWindow("text box display test", kEventuallyTimeout);
         std::string titles;
         for (const std::string& t : driver.TopLevelTitles()) titles += "[" + t + "]";
         ASSERT_TRUE(found) << titles;

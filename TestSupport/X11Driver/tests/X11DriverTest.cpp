@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(driver.IsConnected()) << driver.Error();
         ASSERT_TRUE(probe.Started()) << probe.Error();
         ASSERT_EVENTUALLY(HasLine("ready"));
-        const auto found = driver.FindWindow(title);
+        const auto found = driver.FindWindow(title, kEventuallyTimeout);
         ASSERT_TRUE(found) << Describe();
         window = *found;
         ASSERT_TRUE(driver.Focus(window));
@@ -144,16 +144,16 @@ TEST_F(X11DriverTest, TypedTextAndKeysWithModifiersArrive)
 TEST_F(X11DriverTest, ClosingTheWindowEndsTheProgram)
 {
     ASSERT_TRUE(driver.RequestClose(window));
-    EXPECT_EQ(probe.WaitForExit(std::chrono::seconds(10)), 0) << Describe();
+    EXPECT_EQ(probe.WaitForExit(kEventuallyTimeout), 0) << Describe();
     EXPECT_TRUE(HasLine("quit"));
-    EXPECT_TRUE(driver.WaitUntilGone(title));
+    EXPECT_TRUE(driver.WaitUntilGone(title, kEventuallyTimeout));
     EXPECT_FALSE(driver.FindWindow(title, std::chrono::milliseconds(0)));
 }
 
 TEST_F(X11DriverTest, EscapeEndsTheProgramWithItsOwnCode)
 {
     ASSERT_TRUE(driver.PressKey(XK_Escape));
-    EXPECT_EQ(probe.WaitForExit(std::chrono::seconds(10)), 3) << Describe();
+    EXPECT_EQ(probe.WaitForExit(kEventuallyTimeout), 3) << Describe();
 }
 
 TEST(TestProcessTest, PassesEnvironmentAndKeepsOutputAndExitCode)

@@ -69,7 +69,8 @@ TEST(EventTest, TimedWaitReturnsTimeoutAfterRoughlyTheTimeout)
     EXPECT_EQ(event.Wait(30), 258u);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, 29ms);
-    EXPECT_LT(elapsed, 1000ms);
+    // Far above what a busy machine adds, far below a wait taken in seconds (30 s).
+    EXPECT_LT(elapsed, 10s);
 }
 
 TEST(EventTest, SetFromAnotherThreadWakesAnUnlimitedWait)

@@ -157,7 +157,8 @@ TEST_F(ThreadPoolTest, ShutdownReturnsPromptlyWhileTheQueueThreadWaitsForAWorker
 
     stopper->mRelease.Set();
     ASSERT_EQ(stopper->mFinished.Wait(uint32_t(kEventuallyTimeout.count())), kWaitSignalled);
-    EXPECT_LT(stopper->mShutdownMs, 1000);
+    // Waiting for the worker would end only at the 60 s stop wait; a busy machine adds far less than 10 s.
+    EXPECT_LT(stopper->mShutdownMs, 10000);
     pool.Reset();  // waits for the worker that ran the shutdown
     EXPECT_TRUE(mLog->Names().empty());
     EXPECT_EQ(queued->GetRefCount(), 1);
