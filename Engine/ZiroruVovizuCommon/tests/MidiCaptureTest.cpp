@@ -229,7 +229,7 @@ TEST_F(MidiCaptureTest, ClosingDeliversTheMessageInAssemblyWithTheBytesSoFar)
     Bytes unfinished = SysEx(300);
     unfinished.pop_back();  // no F7 yet: one full buffer handed over, 43 bytes in the next
     loopback->Inject(unfinished);
-    ASSERT_TRUE(loopback->WaitUntilIdle(std::chrono::seconds(5)));
+    ASSERT_TRUE(loopback->WaitUntilIdle(kEventuallyTimeout));
 
     // The device vanishes; asking for the port again closes it.
     Platform::Midi::LoopbackScript script;
@@ -247,7 +247,7 @@ TEST_F(MidiCaptureTest, ReleasingThePortWhileInputStreamsNeitherHangsNorLeaks)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     port.Reset();
     EXPECT_EQ(comm->GetCapturePortCount(), 0u);
-    ASSERT_TRUE(loopback->WaitUntilIdle(std::chrono::seconds(10)));
+    ASSERT_TRUE(loopback->WaitUntilIdle(kEventuallyTimeout));
 }
 
 }  // namespace

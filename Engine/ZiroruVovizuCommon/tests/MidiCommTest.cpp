@@ -131,7 +131,7 @@ TEST_F(MidiCommTest, PortsKeepTheirCommAfterItsHolderLetGo)
     ASSERT_EQ(raw->GetRefCount(), 1);  // the port's
     EXPECT_TRUE(capture->IsDeviceAnswering());
     loopback->Inject({0x90, 0x3C, 0x64});
-    ASSERT_TRUE(loopback->WaitUntilIdle(std::chrono::seconds(5)));
+    ASSERT_TRUE(loopback->WaitUntilIdle(kEventuallyTimeout));
     capture.Reset();  // the last holder of the comm
 }
 

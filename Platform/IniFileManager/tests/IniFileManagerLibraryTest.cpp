@@ -11,6 +11,7 @@
 #include <string>
 
 #include "DynamicLibrary.h"
+#include "Eventually.h"
 #include "IniFileManagerApi.h"
 #include "TempFolder.h"
 
@@ -280,7 +281,7 @@ TEST_F(IniFileManagerLibraryTest, OnlyARegularFileOfAtMostOneMebibyteIsRead)
         IniFileHandle handle = 99;
         testing::internal::CaptureStderr();
         auto opened = std::async(std::launch::async, [&] { return Open(row.path.c_str(), "", "", &handle); });
-        if (opened.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        if (opened.wait_for(kEventuallyTimeout) != std::future_status::ready) {
             ADD_FAILURE() << "the open hangs";
             // A writer releases a reader stuck on the FIFO.
             const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);

@@ -342,7 +342,7 @@ TEST_F(InstanceGuardTest, ASlowClientDelaysNoHandOverAndNoQuit)
     EXPECT_EQ(first->TakeReceived(), Texts{"beside the slow one"});
 
     // Each is dropped at its one deadline for the whole record, whatever it still sends.
-    EXPECT_TRUE(Eventually([&] { return slow.cutOff.load(); }, std::chrono::milliseconds(3000)));
+    EXPECT_EVENTUALLY(slow.cutOff.load());
     char answer = 5;
     EXPECT_EQ(::recv(silent.Get(), &answer, 1, 0), 1);
     EXPECT_EQ(answer, 0);

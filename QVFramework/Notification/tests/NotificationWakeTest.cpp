@@ -5,6 +5,7 @@
 #include <future>
 #include <thread>
 
+#include "Eventually.h"
 #include "LNotificationQueue.h"
 #include "NotificationTestSupport.h"
 #include "UIThread.h"
@@ -23,7 +24,7 @@ public:
     void operator()()
     {
         auto probe = std::async(std::launch::async, [queue = mQueue] { return queue->GetQueuedCount(); });
-        if (probe.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        if (probe.wait_for(kEventuallyTimeout) != std::future_status::ready) {
             ++lockedWakes;
         } else if (probe.get() == 0) {
             ++emptyWakes;

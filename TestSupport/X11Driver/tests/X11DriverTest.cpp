@@ -172,7 +172,7 @@ TEST(TestProcessTest, PassesEnvironmentAndKeepsOutputAndExitCode)
         SCOPED_TRACE(c.output);
         TestProcess process({ProbePath(), "--exit", "7"}, c.environment);
         ASSERT_TRUE(process.Started()) << process.Error();
-        EXPECT_EQ(process.WaitForExit(std::chrono::seconds(10)), 7);
+        EXPECT_EQ(process.WaitForExit(kEventuallyTimeout), 7);
         EXPECT_EQ(process.Output(), c.output);
         EXPECT_EQ(process.ErrorOutput(), "a line on standard error\n");
         EXPECT_FALSE(process.IsRunning());
