@@ -8,8 +8,8 @@
 namespace Platform::Window {
 namespace {
 
-// Written once, before the filter is in place; read by whichever thread
-// Xlib reports an error on.
+// Set once, as the filter goes in, before SDL opens its connections; read
+// by whichever thread Xlib reports an error on.
 XErrorHandler gPrevious = nullptr;
 
 int FilterError(Display* display, XErrorEvent* error)
