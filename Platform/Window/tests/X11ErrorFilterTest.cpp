@@ -3,24 +3,18 @@
 // program goes on. Every other X error still ends it as Xlib's handler does.
 #include <gtest/gtest.h>
 #include <unistd.h>
-// After GoogleTest: its names clash with Xlib's macros.
-#include <X11/Xlib.h>
 
-#include <memory>
 #include <optional>
 
 #include "SdlWindowBackend.h"
 #include "X11ErrorFilter.h"
+#include "X11Windows.h"
 
 namespace {
 
 using Platform::Window::InstallX11ErrorFilter;
 using Platform::Window::SdlVideo;
-
-struct CloseDisplay {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using DisplayPtr = std::unique_ptr<Display, CloseDisplay>;
+using X11Testing::DisplayPtr;
 
 // A window that one connection made and destroyed; its id stays known.
 Window GoneWindow()
